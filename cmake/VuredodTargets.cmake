@@ -26,6 +26,7 @@ function(vuredod_add_bench name)
 endfunction()
 
 # vuredod_add_fuzzer(NAME SOURCES... [LIBS ...]); only in a clang build with VUREDOD_FUZZ on.
+# The target "fuzzers" (declared in fuzz/) builds them all.
 function(vuredod_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
@@ -33,4 +34,5 @@ function(vuredod_add_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  add_dependencies(fuzzers ${name})
 endfunction()

@@ -1,10 +1,60 @@
-// String table 1028 (Traditional Chinese), sorted by ID.
+// String table 1028 (Traditional Chinese): the texts shown when the process runs in code page 950.
 #include "resources/Strings.h"
 
 namespace {
+// Sorted by ID: the loader binary-searches the table.
 constexpr StringResource kTable[] = {
-    { 1306, "Event.wav" },
+    { 102, "目前尚有未關閉的對話窗。請先關閉所有對話窗。" }, // a dialog is still open; close all dialogs first
+    { 1000, "介於" },                  // between
+    { 1001, "穿越" },                  // crosses
+    { 1002, "大於" },                  // greater than
+    { 1003, "小於" },                  // less than
+    { 1020, "商品" },                  // alert list column: symbol
+    { 1021, "警示條件" },              // alert list column: alert condition
+    { 1022, "備註" },                  // alert list column: note
+    { 1114, "內盤量" },                // inner volume
+    { 1115, "外盤量" },                // outer volume
+    { 1148, "成交" },                  // last trade price
+    { 1149, "買進" },                  // bid price
+    { 1150, "賣出" },                  // ask price
+    { 1151, "單量" },                  // volume of the last trade
+    { 1152, "總量" },                  // total volume
+    { 1166, "基差" },                  // basis
+    { 1172, "總委買" },                // total bid order quantity
+    { 1174, "總委賣" },                // total ask order quantity
+    { 1178, "漲跌" },                  // price change
+    { 1179, "漲跌幅" },                // price change in percent
+    { 1180, "內外盤比" },              // inner/outer volume ratio
+    { 1219, "排序方式 : " },           // grid: sort by
+    { 1220, "動作" },                  // history column: action
+    { 1221, "商品" },                  // history column: symbol
+    { 1222, "時間" },                  // history column: time
+    { 1223, "警示名稱" },              // history column: alert name
+    { 1224, "觸發欄位" },              // history column: trigger field
+    { 1225, "觸發數值" },              // history column: trigger value
+    { 1226, "來源" },                  // history column: source
+    { 1227, "方向" },                  // history column: direction
+    { 1228, "備註" },                  // history column: note
+    { 1300, "選擇路徑" },              // choose path (sound file dialog title)
+    { 1303, "時間 : " },               // notice area: time
+    { 1304, "聲音檔格式錯誤/檔案路徑不存在" }, // sound file format wrong / file path does not exist
+    { 1305, "預設聲音" },              // default sound
+    { 1306, "Event.wav" },             // default sound file name
+    { 1307, "下單" },                  // order (action cell)
+    { 1308, "目前無警示觸發個股可加入自選組合，謝謝！" }, // no triggered symbols to add to a watch list, thank you
+    { 1330, "市價" },                  // market price
+    { 50001, "到" },                   // to (between one value and another)
+    { 50002, "此警示條件已存在" },     // this alert condition already exists
+    { 50003, "您尚未選擇商品標的" },   // you have not chosen a symbol
+    { 50004, "查詢商品" },             // search symbol (tool tip)
+    { 50005, "數值一超出下限" },       // value one is below the lower bound
+    { 50006, "數值二超出上限" },       // value two is above the upper bound
+    { 50009, "確定刪除此設定?" },      // really delete this setting?
+    { 50010, "數值一不可大於數值二，是否將兩欄位值對調?" }, // value one exceeds value two; swap them?
+    { 50011, "介於條件下,數值一與數值二的值不能相等" }, // for between, the two values may not be equal
+    { 50013, "數值一超出上限" },       // value one is above the upper bound
+    { 50014, "數值二超出下限" },       // value two is below the lower bound
 };
-}
+} // namespace
 
 std::span<const StringResource> detail::StringTable1028() { return kTable; }

@@ -1,10 +1,63 @@
-// String table 2052 (Simplified Chinese), sorted by ID.
+// String table 2052 (Simplified Chinese): the texts shown when the process runs in code page 936.
 #include "resources/Strings.h"
 
 namespace {
+// Sorted by ID: the loader binary-searches the table.
 constexpr StringResource kTable[] = {
-    { 1306, "Event.wav" },
+    { 102, "目前尚有未关闭的对话窗。请先关闭所有对话窗。" }, // a dialog is still open; close all dialogs first
+    { 1000, "介于" },                  // between
+    { 1001, "穿越" },                  // crosses
+    { 1002, "大于" },                  // greater than
+    { 1003, "小于" },                  // less than
+    { 1020, "商品" },                  // alert list column: symbol
+    { 1021, "警示条件" },              // alert list column: alert condition
+    { 1022, "备注" },                  // alert list column: note
+    { 1114, "内盘量" },                // inner volume
+    { 1115, "外盘量" },                // outer volume
+    { 1148, "成交" },                  // last trade price
+    { 1149, "买进" },                  // bid price
+    { 1150, "卖出" },                  // ask price
+    { 1151, "单量" },                  // volume of the last trade
+    { 1152, "总量" },                  // total volume
+    { 1166, "基差" },                  // basis
+    { 1172, "总委买" },                // total bid order quantity
+    { 1174, "总委卖" },                // total ask order quantity
+    { 1178, "涨跌" },                  // price change
+    { 1179, "涨跌幅" },                // price change in percent
+    { 1180, "内外盘比" },              // inner/outer volume ratio
+    { 1219, "排序方式 : " },           // grid: sort by
+    // Columns 3 to 6 are captioned field, field value, alert condition and note here, not alert
+    // name, trigger field, trigger value and source as in the Traditional table; the grid takes its
+    // captions from whichever table the code page selects.
+    { 1220, "动作" },                  // history column: action
+    { 1221, "商品" },                  // history column: symbol
+    { 1222, "时间" },                  // history column: time
+    { 1223, "栏位" },                  // history column: field
+    { 1224, "栏位数值" },              // history column: field value
+    { 1225, "警示条件" },              // history column: alert condition
+    { 1226, "备注" },                  // history column: note
+    { 1227, "方向" },                  // history column: direction
+    { 1228, "备注" },                  // history column: note
+    { 1300, "选择路径" },              // choose path (sound file dialog title)
+    { 1303, "时间 : " },               // notice area: time
+    { 1304, "声音档格式错误/档案路径不存在" }, // sound file format wrong / file path does not exist
+    { 1305, "预设声音" },              // default sound
+    { 1306, "Event.wav" },             // default sound file name
+    { 1307, "下单" },                  // order (action cell)
+    { 1308, "目前无警示触发个股可加入自选组合，谢谢！" }, // no triggered symbols to add to a watch list, thank you
+    { 1330, "市价" },                  // market price
+    { 50001, "到" },                   // to (between one value and another)
+    { 50002, "此警示条件已存在" },     // this alert condition already exists
+    { 50003, "您尚未选择商品标的" },   // you have not chosen a symbol
+    { 50004, "查询商品" },             // search symbol (tool tip)
+    { 50005, "数值一超出下限" },       // value one is below the lower bound
+    { 50006, "数值二超出上限" },       // value two is above the upper bound
+    { 50009, "确定删除此设定?" },      // really delete this setting?
+    { 50010, "数值一不可大於数值二，是否将两栏位值对调?" }, // value one exceeds value two; swap them?
+    { 50011, "介於条件下,数值一与数值二的值不能相等" }, // for between, the two values may not be equal
+    { 50013, "数值一超出上限" },       // value one is above the upper bound
+    { 50014, "数值二超出下限" },       // value two is below the lower bound
 };
-}
+} // namespace
 
 std::span<const StringResource> detail::StringTable2052() { return kTable; }

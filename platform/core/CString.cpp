@@ -393,7 +393,8 @@ void CString::Format(const char* format, ...)
 
 void CString::FormatV(const char* format, va_list args)
 {
-    m_str.clear();
+    // The text is built apart and only then replaces this string, since an argument may be this
+    // string's own text (s.Format("%s!", s.GetString())).
     va_list copy;
     va_copy(copy, args);
     char small[256];
@@ -405,8 +406,9 @@ void CString::FormatV(const char* format, va_list args)
         m_str.assign(small, static_cast<std::size_t>(needed));
         return;
     }
-    m_str.resize(static_cast<std::size_t>(needed));
-    std::vsnprintf(m_str.data(), m_str.size() + 1, format, args);
+    std::string text(static_cast<std::size_t>(needed), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+    m_str = std::move(text);
 }
 
 void CString::AppendFormat(const char* format, ...)

@@ -3,6 +3,7 @@
 
 #include "platform/core/Mbcs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -70,6 +71,36 @@ std::size_t Utf8SequenceLength(unsigned char c)
     return 1;
 }
 
+// Bytes of the bad UTF-8 character at s[0, n): the lead byte and the continuation bytes that
+// really follow it, so that a sequence cut short gives up no byte of the character after it.
+std::size_t BadUtf8Length(const char* s, std::size_t n)
+{
+    const std::size_t expected = std::min(Utf8SequenceLength(static_cast<unsigned char>(s[0])), n);
+    std::size_t len = 1;
+    while (len < expected && (static_cast<unsigned char>(s[len]) & 0xC0) == 0x80)
+        ++len;
+    return len;
+}
+
+// Whether c can be the second byte of a double-byte character: 0x40..0x7E and 0xA1..0xFE in Big5,
+// 0x40..0x7E and 0x80..0xFE in GBK.
+bool IsTrailByte(unsigned codePage, unsigned char c)
+{
+    if (c >= 0x40 && c <= 0x7E)
+        return true;
+    return c <= 0xFE && c >= (codePage == CP_BIG5 ? 0xA1 : 0x80);
+}
+
+// Bytes of the bad multibyte character at s[0, n): a lead byte takes the byte after it only when
+// that byte can be a trail byte; any other byte (ASCII, a byte that only leads) is a character of
+// its own and is converted after the replacement.
+std::size_t BadMultibyteLength(unsigned codePage, const char* s, std::size_t n)
+{
+    const bool pair = n > 1 && detail::IsLeadByte(static_cast<unsigned char>(s[0]))
+        && IsTrailByte(codePage, static_cast<unsigned char>(s[1]));
+    return pair ? 2 : 1;
+}
+
 std::string Convert(std::string_view text, unsigned from, unsigned to, std::string_view replacement)
 {
     std::string out;
@@ -94,13 +125,8 @@ std::string Convert(std::string_view text, unsigned from, unsigned to, std::stri
         }
         // EILSEQ (invalid or unmappable) or EINVAL (cut short at the end): replace one
         // character's bytes and go on with the next.
-        std::size_t skip = 1;
-        if (from == CP_UTF8)
-            skip = std::min(Utf8SequenceLength(static_cast<unsigned char>(*in)), inLeft);
-        else if (errno == EILSEQ && detail::IsLeadByte(static_cast<unsigned char>(*in)) && inLeft > 1)
-            skip = 2;
-        if (from != CP_UTF8 && skip == 2 && static_cast<unsigned char>(in[1]) < 0x40)
-            skip = 1; // an ASCII byte after a bad lead byte is a character of its own
+        const std::size_t skip =
+            from == CP_UTF8 ? BadUtf8Length(in, inLeft) : BadMultibyteLength(from, in, inLeft);
         in += skip;
         inLeft -= skip;
         if (out.size() - written < replacement.size())

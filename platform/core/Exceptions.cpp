@@ -60,10 +60,13 @@ CString CFileException::Reason() const
     };
     const char* cause = (m_cause >= 0 && m_cause <= endOfFile) ? kCauses[m_cause] : kCauses[genericException];
     CString text;
-    if (m_lOsError > 0)
-        text.Format("%s: %s (%s)", m_strFileName.GetString(), cause, std::strerror(m_lOsError));
-    else
+    if (m_lOsError > 0) {
+        char buffer[256];
+        // The GNU strerror_r returns the text, which need not be in the buffer.
+        text.Format("%s: %s (%s)", m_strFileName.GetString(), cause, strerror_r(m_lOsError, buffer, sizeof buffer));
+    } else {
         text.Format("%s: %s", m_strFileName.GetString(), cause);
+    }
     return text;
 }
 

@@ -36,3 +36,6 @@ inline constexpr BOOL FALSE = 0;
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
+
+// A wait without a time limit.
+inline constexpr DWORD INFINITE = 0xFFFFFFFF;

@@ -1,0 +1,64 @@
+// IDs of the library's string resources that the code names; their texts are in the tables 1028
+// and 2052.
+#pragma once
+
+#include "platform/core/WinTypes.h"
+
+// Refusal of a second settings dialog while one is still open.
+inline constexpr UINT IDS_DIALOG_STILL_OPEN = 102;
+// The display name of condition type t (1 to 4) is IDS_CONDITION_NAME_BASE + t.
+inline constexpr UINT IDS_CONDITION_NAME_BASE = 999;
+// Caption of the settings dialog's alert-list column of the symbol.
+inline constexpr UINT IDS_ALERT_LIST_SYMBOL = 1020;
+// Caption of the alert-list column of the condition text.
+inline constexpr UINT IDS_ALERT_LIST_CONDITION = 1021;
+// Caption of the alert-list column of the note.
+inline constexpr UINT IDS_ALERT_LIST_NOTE = 1022;
+// The display name of Field ID f is IDS_FIELD_NAME_BASE + f.
+inline constexpr UINT IDS_FIELD_NAME_BASE = 1100;
+// The history grid's empty-grid text; no table defines it, so it loads as an empty text.
+inline constexpr UINT IDS_GRID_EMPTY = 1218;
+// The history grid's "sort by" label.
+inline constexpr UINT IDS_GRID_SORT_BY = 1219;
+// The caption of history-grid column c (0 to 8) is IDS_HISTORY_COLUMN_FIRST + c.
+inline constexpr UINT IDS_HISTORY_COLUMN_FIRST = 1220;
+// The caption of the last history-grid column, the note.
+inline constexpr UINT IDS_HISTORY_COLUMN_LAST = 1228;
+// Title of the sound file chooser.
+inline constexpr UINT IDS_CHOOSE_SOUND_TITLE = 1300;
+// Label in front of the trigger time in the history dialog's notice area.
+inline constexpr UINT IDS_NOTICE_TIME_LABEL = 1303;
+// The sound file to be played is missing or not a sound file.
+inline constexpr UINT IDS_SOUND_FILE_INVALID = 1304;
+// The sound path text that stands for the default sound rather than for a file.
+inline constexpr UINT IDS_DEFAULT_SOUND_NAME = 1305;
+// File name of the default alert sound, appended to the sound folder.
+inline constexpr UINT IDS_DEFAULT_SOUND_FILE = 1306;
+// Caption of the history grid's order action cell and column.
+inline constexpr UINT IDS_ORDER_ACTION = 1307;
+// The watch-list button found no triggered symbols to add.
+inline constexpr UINT IDS_NO_SYMBOLS_FOR_WATCH_LIST = 1308;
+// Trigger-value text of a bid or ask at market price.
+inline constexpr UINT IDS_MARKET_PRICE = 1330;
+// The word between the two values of a between condition.
+inline constexpr UINT IDS_RANGE_TO = 50001;
+// The condition to add or modify equals one the symbol already has.
+inline constexpr UINT IDS_CONDITION_EXISTS = 50002;
+// Add or modify with an empty symbol edit.
+inline constexpr UINT IDS_NO_SYMBOL_CHOSEN = 50003;
+// Tool tip of the symbol search button.
+inline constexpr UINT IDS_SEARCH_SYMBOL_TIP = 50004;
+// Value one is below the field's lower bound.
+inline constexpr UINT IDS_VALUE1_BELOW_MIN = 50005;
+// Value two is above the field's upper bound.
+inline constexpr UINT IDS_VALUE2_ABOVE_MAX = 50006;
+// Asks before the selected conditions are deleted (yes, no).
+inline constexpr UINT IDS_CONFIRM_DELETE = 50009;
+// Value one exceeds value two; asks whether to swap them (yes, no, cancel).
+inline constexpr UINT IDS_VALUE1_ABOVE_VALUE2 = 50010;
+// A between condition with two equal values.
+inline constexpr UINT IDS_BETWEEN_VALUES_EQUAL = 50011;
+// Value one is above the field's upper bound.
+inline constexpr UINT IDS_VALUE1_ABOVE_MAX = 50013;
+// Value two is below the field's lower bound.
+inline constexpr UINT IDS_VALUE2_BELOW_MIN = 50014;
