@@ -1,0 +1,67 @@
+// Plays a session's records to the proxy's registered callbacks on a thread of its own, at the
+// pace of the records' times, a multiple of it, or as fast as possible.
+#pragma once
+
+#include "host/bundled/FeedEvent.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace bundled {
+
+class FeedPlayer {
+public:
+    explicit FeedPlayer(std::vector<TimedRecord> records);
+    // Stops and joins.
+    ~FeedPlayer();
+
+    FeedPlayer(const FeedPlayer&) = delete;
+    FeedPlayer& operator=(const FeedPlayer&) = delete;
+
+    // Plays from the first record. pace 1 keeps the gaps between the records' HHMMSS times, 2
+    // halves them, 0 leaves none; a time earlier than the one before counts as no gap. Throws
+    // std::invalid_argument for a negative or non-finite pace, std::logic_error while playing.
+    void Start(double pace);
+    // Holds delivery after the record being delivered (callable from a callback); the time spent
+    // paused does not count towards the next gap.
+    void Pause();
+    void Resume();
+    // Ends playing at once (after the record being delivered) and joins the thread; a finish
+    // callback is not called. Must not be called from a callback.
+    void Stop();
+    // Until every record was played or the player stopped.
+    void Wait();
+    // The same, for at most timeout; true when it ended.
+    bool WaitFor(std::chrono::milliseconds timeout);
+
+    // Records handed to the proxy since the last Start (a record the proxy refuses is not counted).
+    std::size_t Delivered() const;
+    bool Finished() const;
+    // Called on the player's thread after the last record of a session played to its end; it
+    // must not call Stop or Start.
+    void SetFinishCallback(std::function<void()> finished);
+
+private:
+    void Play(double pace);
+    // Waits until deadline, moved on by the time spent paused (which grows by any pause now);
+    // false when stopped meanwhile.
+    bool WaitUntil(std::chrono::steady_clock::time_point deadline, std::chrono::steady_clock::duration& paused);
+
+    const std::vector<TimedRecord> m_records;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread m_thread;
+    std::function<void()> m_finished;
+    std::size_t m_delivered = 0;
+    bool m_running = false;
+    bool m_paused = false;
+    bool m_stopping = false;
+    bool m_done = false;
+};
+
+} // namespace bundled

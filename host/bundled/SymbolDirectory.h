@@ -1,0 +1,96 @@
+// The bundled host's symbol directory: every symbol the bundled services know, loaded from a text
+// file (one symbol a line; the format is documented in the README).
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace bundled {
+
+struct SymbolRecord {
+    std::string id;              // symbol ID: code + "." + exchange suffix, e.g. "2330.TW"
+    std::int16_t exchange {};    // numeric exchange code of the records, e.g. 1 for "TW"
+    std::string code;            // symbol code, e.g. "2330"
+    std::string nameTraditional; // UTF-8
+    std::string nameSimplified;  // UTF-8
+    std::int32_t symbolType {};
+    std::int32_t subType {};
+    std::int32_t decimals {};    // decimals of the raw integer prices
+    std::int32_t tradeUnit {};   // units per lot (host field 176)
+    std::string readId;          // the ID the proxy reports the symbol under
+    std::int32_t previousClose {}; // raw integer price
+};
+
+// A line of a symbol file that cannot be read; nothing of that file is loaded.
+class SymbolFileError : public std::runtime_error {
+public:
+    SymbolFileError(int line, const std::string& reason);
+    int line() const { return m_line; }
+
+private:
+    int m_line;
+};
+
+class SymbolDirectory {
+public:
+    // Parses a whole symbol file's text; throws SymbolFileError naming the first bad line.
+    static SymbolDirectory Parse(std::string_view text);
+    // Reads and parses a file; a file that cannot be read throws std::runtime_error.
+    static SymbolDirectory LoadFile(const std::string& path);
+    // The directory built into the bundled host.
+    static SymbolDirectory Bundled();
+
+    const SymbolRecord* Find(std::string_view symbolId) const;
+    // The first symbol in file order that the proxy reports under this read ID.
+    const SymbolRecord* FindByReadId(std::string_view readId) const;
+    // By name in either language (UTF-8), or in the process code page.
+    const SymbolRecord* FindByName(std::string_view name) const;
+    const std::vector<SymbolRecord>& Symbols() const { return m_symbols; }
+
+private:
+    std::vector<SymbolRecord> m_symbols; // in file order
+    std::unordered_map<std::string, std::size_t> m_byId;     // exact symbol ID to index
+    std::unordered_map<std::string, std::size_t> m_byReadId; // read ID to its first index
+};
+
+// The directory the bundled services answer from: the bundled one until the host application
+// installs another (for example from --symbols FILE). Installing is done before services are used.
+const SymbolDirectory& CurrentDirectory();
+void InstallDirectory(SymbolDirectory directory);
+
+// The symbol types of the bundled host (SymbolRecord::symbolType). The alert evaluation branches
+// on these numbers; the README's "Symbol directory" section says what each one is.
+enum SymbolType : std::int32_t {
+    kListedStock = 1,    // exchange-listed stock or ETF, volumes in lots
+    kFuture = 2,         // futures: volumes carry four implied decimals
+    kOption = 3,         // options: a tick needs a non-zero price and volume
+    kFutureSpread = 4,   // calendar spread of futures
+    kBond = 5,
+    kIndex = 6,          // subtype kIndexMarket: a market index, whose zero prices still count
+    kFund = 7,           // open-ended fund
+    kWarrant = 8,
+    kOtcStock = 9,       // over-the-counter stock
+    kEmergingStock = 10, // emerging-board stock
+    kForeignFuture = 11,
+    kLotAndShare = 12,   // volumes in lots plus odd shares (host fields 229 and 1001)
+    kOtcWarrant = 13,
+    kSpotCommodity = 14, // spot gold and the like
+    kChinaAShare = 15,   // subtype kChinaShanghai or kChinaShenzhen
+    kOverseasStock = 16, // US (exchange 12) and Hong Kong stocks; subtype kOverseasWholeShares
+    kBidQuoted = 17,     // quoted by bid only, such as a currency rate: the last price is the bid
+};
+
+// Subtypes with a meaning the evaluation relies on.
+enum SymbolSubType : std::int32_t {
+    kIndexMarket = 1,         // of kIndex
+    kChinaShanghai = 1,       // of kChinaAShare
+    kChinaShenzhen = 2,       // of kChinaAShare
+    kOverseasWholeShares = 1, // of kOverseasStock: volumes print whole, not abbreviated
+    kOverseasAbbreviated = 2, // of kOverseasStock: volumes print as 12.3K and 1.5M
+};
+
+} // namespace bundled

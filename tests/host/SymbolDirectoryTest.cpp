@@ -1,0 +1,178 @@
+// The symbol file loader: the bundled directory, the format's leniencies and every rejected line.
+#include "host/bundled/Exchanges.h"
+#include "host/bundled/SymbolDirectory.h"
+#include "platform/core/Mbcs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+using bundled::SymbolDirectory;
+using bundled::SymbolFileError;
+
+namespace {
+
+// The line an error names and its exact message; fails the test when nothing is thrown.
+SymbolFileError ParseError(const std::string& text)
+{
+    try {
+        SymbolDirectory::Parse(text);
+    } catch (const SymbolFileError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error for:\n" << text;
+    return SymbolFileError(0, "none");
+}
+
+} // namespace
+
+TEST(SymbolDirectory, BundledFileHoldsTheIssuesSymbols)
+{
+    const SymbolDirectory directory = SymbolDirectory::Bundled();
+    ASSERT_EQ(directory.Symbols().size(), 30u);
+
+    std::set<int> types;
+    std::set<int> exchanges;
+    int differingReadIds = 0;
+    for (const auto& s : directory.Symbols()) {
+        SCOPED_TRACE(s.id);
+        const auto* exchange = bundled::detail::FindExchange(s.exchange);
+        ASSERT_NE(exchange, nullptr);
+        EXPECT_EQ(s.id, s.code + "." + std::string(exchange->suffix));
+        EXPECT_EQ(directory.Find(s.id), &s);
+        EXPECT_GT(s.previousClose, 0);
+        types.insert(s.symbolType);
+        exchanges.insert(s.exchange);
+        differingReadIds += s.readId != s.id;
+    }
+    // The evaluation's branches on symbol types, and the exchanges the issue lists.
+    for (const int type : { 1, 2, 3, 6, 9, 12, 15, 16, 17 })
+        EXPECT_TRUE(types.count(type)) << "no symbol of type " << type;
+    for (const int exchange : { 1, 2, 3, 7, 8, 9, 12 })
+        EXPECT_TRUE(exchanges.count(exchange)) << "no symbol on exchange " << exchange;
+    EXPECT_GE(differingReadIds, 2);
+
+    const auto* tsmc = directory.Find("2330.TW");
+    ASSERT_NE(tsmc, nullptr);
+    EXPECT_EQ(tsmc->exchange, 1);
+    EXPECT_EQ(tsmc->code, "2330");
+    EXPECT_EQ(tsmc->nameTraditional, "台積電");
+    EXPECT_EQ(tsmc->nameSimplified, "台积电");
+    EXPECT_EQ(tsmc->symbolType, bundled::kListedStock);
+    EXPECT_EQ(tsmc->decimals, 2);
+    EXPECT_EQ(tsmc->tradeUnit, 1000);
+    EXPECT_EQ(tsmc->readId, "2330.TW");
+
+    EXPECT_EQ(directory.Find("2330.tw"), tsmc);
+    EXPECT_EQ(directory.Find("2330"), nullptr);
+    EXPECT_EQ(directory.FindByReadId("00700.HK"), directory.Find("0700.HK"));
+    EXPECT_EQ(directory.FindByReadId("0700.HK"), nullptr);
+}
+
+TEST(SymbolDirectory, ReadsTabsCommentsBlankLinesAndCrlf)
+{
+    const SymbolDirectory directory = SymbolDirectory::Parse(
+        "\xEF\xBB\xBF# comment\r\n"
+        "\r\n"
+        "  2330.TW\t1\t2330\t台積電\t台积电\t1\t0\t2\t1000\tTW:2330\t104500\r\n"
+        "   # indented comment\n"
+        "AAPL.US | 12 | AAPL | 蘋果 | 苹果 | 16 | 2 | 2 | 1 | AAPL.US | -5\n");
+    ASSERT_EQ(directory.Symbols().size(), 2u);
+    const auto& tsmc = directory.Symbols()[0];
+    EXPECT_EQ(tsmc.id, "2330.TW");
+    EXPECT_EQ(tsmc.readId, "TW:2330");
+    EXPECT_EQ(tsmc.previousClose, 104500);
+    const auto& apple = directory.Symbols()[1];
+    EXPECT_EQ(apple.nameTraditional, "蘋果");
+    EXPECT_EQ(apple.exchange, 12);
+    EXPECT_EQ(apple.subType, 2);
+    EXPECT_EQ(apple.previousClose, -5);
+    EXPECT_TRUE(SymbolDirectory::Parse("# only a comment\n\n").Symbols().empty());
+}
+
+TEST(SymbolDirectory, RejectsABadLineWithItsNumber)
+{
+    const std::string good = "2330.TW|1|2330|台積電|台积电|1|0|2|1000|2330.TW|104500\n";
+    // Columns: the bad line (placed as line 3, after a comment and a good line), and the exact
+    // message expected; the reasons follow the format's rules in the README.
+    const struct {
+        std::string line;
+        std::string message;
+    } cases[] = {
+        { "2317.TW|1|2317|鴻海|鸿海|1|0|2|1000|2317.TW", "line 3: has 10 fields, expected 11" },
+        { "2317.TW|1|2317|鴻海|鸿海|1|0|2|1000|2317.TW|18550|x", "line 3: has 12 fields, expected 11" },
+        { "2317.TW|one|2317|鴻海|鸿海|1|0|2|1000|2317.TW|18550", "line 3: exchange code is not a number: \"one\"" },
+        { "2317.TW|1|2317|鴻海|鸿海|1|0|2|1000|2317.TW|185.50", "line 3: previous close is not a number: \"185.50\"" },
+        { "2317.TW|1|2317|鴻海|鸿海|1|0|2|1000|2317.TW|-2147483648", "line 3: previous close -2147483648 is outside -2147483647 to 2147483647" },
+        { "2317.TW|1|2317|鴻海|鸿海|1|0|2|1000|2317.TW|2147483648", "line 3: previous close 2147483648 is outside -2147483647 to 2147483647" },
+        { "2317.TW|1|2317|鴻海|鸿海|18|0|2|1000|2317.TW|18550", "line 3: symbol type 18 is outside 1 to 17" },
+        { "2317.TW|1|2317|鴻海|鸿海|1|0|7|1000|2317.TW|18550", "line 3: decimals 7 is outside 0 to 6" },
+        { "2317.TW|1|2317|鴻海|鸿海|1|0|2|0|2317.TW|18550", "line 3: trade unit 0 is outside 1 to 2147483647" },
+        { "2317.TW|10|2317|鴻海|鸿海|1|0|2|1000|2317.TW|18550", "line 3: exchange code 10 has no symbol suffix" },
+        { "2317.TE|1|2317|鴻海|鸿海|1|0|2|1000|2317.TW|18550", "line 3: symbol ID \"2317.TE\" should be \"2317.TW\" (code, point, suffix of exchange 1)" },
+        { "2317|1|2317|鴻海|鸿海|1|0|2|1000|2317.TW|18550", "line 3: symbol ID \"2317\" should be \"2317.TW\" (code, point, suffix of exchange 1)" },
+        { "23.17.TW|1|23.17|鴻海|鸿海|1|0|2|1000|2317.TW|18550", "line 3: code \"23.17\" contains a point" },
+        { "2330.TW|1|2330|台積電|台积电|1|0|2|1000|2330.TW|104500", "line 3: duplicate symbol ID \"2330.TW\" (first on line 2)" },
+        { "2330.tw|1|2330|台積電|台积电|1|0|2|1000|2330.TW|104500", "line 3: symbol ID \"2330.tw\" should be \"2330.TW\" (code, point, suffix of exchange 1)" },
+        { "2317.TW|1|2317||鸿海|1|0|2|1000|2317.TW|18550", "line 3: Traditional name is empty" },
+        { "2317.TW|1|2317|\xA5\x78|鸿海|1|0|2|1000|2317.TW|18550", "line 3: Traditional name is not valid UTF-8 text" },
+        { "2317.TW|1|2317|鴻海|\xC0\xAF|1|0|2|1000|2317.TW|18550", "line 3: Simplified name is not valid UTF-8 text" },
+        { "2317.TW|1|2317|鴻海|鸿海|1|0|2|1000||18550", "line 3: read ID must be printable ASCII without blanks: \"\"" },
+        { "2317.TW|1|2317|鴻海|鸿海|1|0|2|1000|2317 TW|18550", "line 3: read ID must be printable ASCII without blanks: \"2317 TW\"" },
+        { std::string("2317.TW|1|2317|鴻海|鸿海|1|0|2|1000|2317.TW|18550") + '\0', "line 3: contains a NUL byte" },
+        { "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJK.TW|1|ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJK|長|长|1|0|2|1|X|1",
+          "line 3: symbol ID \"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJK.TW\" is longer than 39 bytes" },
+    };
+    for (const auto& c : cases) {
+        const std::string text = "# header\n" + good + c.line + "\n" + good;
+        SCOPED_TRACE(text);
+        const SymbolFileError error = ParseError(text);
+        EXPECT_EQ(error.line(), 3);
+        EXPECT_EQ(std::string(error.what()), c.message);
+    }
+}
+
+TEST(SymbolDirectory, FindsByNameInEitherLanguageAndTheProcessCodePage)
+{
+    const SymbolDirectory directory = SymbolDirectory::Bundled();
+    const auto* tencent = directory.Find("0700.HK");
+    ASSERT_NE(tencent, nullptr);
+    EXPECT_EQ(directory.FindByName("騰訊控股"), tencent);
+    EXPECT_EQ(directory.FindByName("腾讯控股"), tencent);
+    const unsigned saved = GetACP();
+    ASSERT_TRUE(SetProcessCodePage(CP_BIG5));
+    EXPECT_EQ(directory.FindByName("\xC4\xCB\xB0\x54\xB1\xB1\xAA\xD1"), tencent);
+    SetProcessCodePage(saved);
+    EXPECT_EQ(directory.FindByName("騰訊"), nullptr);
+    EXPECT_EQ(directory.FindByName(""), nullptr);
+}
+
+TEST(SymbolDirectory, LoadFileNamesTheFileAndLine)
+{
+    const auto path = std::filesystem::temp_directory_path() / "vuredod-symbols-test.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "# test\n2330.TW|1|2330|台積電|台积电|1|0|2|1000|2330.TW|oops\n";
+    }
+    try {
+        SymbolDirectory::LoadFile(path.string());
+        ADD_FAILURE() << "no error";
+    } catch (const SymbolFileError& e) {
+        EXPECT_EQ(e.line(), 2);
+        EXPECT_EQ(std::string(e.what()), "line 2: " + path.string() + ": previous close is not a number: \"oops\"");
+    }
+    std::filesystem::remove(path);
+    EXPECT_THROW(SymbolDirectory::LoadFile(path.string()), std::runtime_error);
+}
+
+TEST(SymbolDirectory, InstalledDirectoryReplacesTheBundledOne)
+{
+    bundled::InstallDirectory(SymbolDirectory::Parse("TXF.TF|3|TXF|台指期|台指期|2|0|0|1|TXF1.TF|22950\n"));
+    EXPECT_EQ(bundled::CurrentDirectory().Symbols().size(), 1u);
+    EXPECT_EQ(bundled::CurrentDirectory().Find("2330.TW"), nullptr);
+    bundled::InstallDirectory(SymbolDirectory::Bundled());
+    EXPECT_NE(bundled::CurrentDirectory().Find("2330.TW"), nullptr);
+}
