@@ -1,0 +1,98 @@
+// The per-symbol holders of alert conditions (CAlertItem) and of fired entries (CAlertHistItem).
+#pragma once
+
+#include "alerts/AlertInfo.h"
+#include "persistence/XmlNode.h"
+#include "platform/core/Array.h"
+#include "platform/core/CString.h"
+#include "platform/core/Object.h"
+#include "records/AlertData.h"
+
+class CStockKey;
+class CVuRedodMgr;
+
+// One symbol's list of records, which it owns. Null entries may stand in the list; every
+// operation skips them. Each derived class frees its records in its own destructor, since the
+// base's destructor can no longer tell what kind of record it holds.
+class CAlertItemBase : public CObject {
+public:
+    explicit CAlertItemBase(const char* id);
+    ~CAlertItemBase() override;
+
+    int GetInfoCount() const;
+    // Throws the framework's invalid-argument exception outside 0 to count - 1.
+    void*& GetInfoAt(int index);
+    void* GetInfoAt(int index) const;
+    BOOL IsSameID(const char* id) const;
+    // Takes ownership; sets the record's Owner to this item. Returns 1.
+    int AddAlertInfo(AlertInfo* info);
+    int AddAlertInfo(AlertHistInfo* info);
+    // Frees the record and closes the gap; FALSE when p is not in the list.
+    BOOL RemoveAlertInfo(void* info);
+    void RemoveAllInfo();
+    BOOL HasAlertInfo(const AlertInfo& info) const;
+    void ResetLastTick();
+
+    // Builds one record from a List element and appends it; FALSE (nothing appended) when the
+    // element is rejected.
+    virtual BOOL ReadXml(const CXmlNode& node);
+    // Appends one tab-indented List line per record.
+    virtual void WriteXml(CString& out) const;
+
+    const char* GetID() const { return m_szID; }
+
+    char m_szID[40] {};
+    CPtrArray m_arInfo;
+
+protected:
+    // The record behind a list entry, whichever kind this item holds.
+    virtual AlertInfo* InfoOf(void* entry) const = 0;
+    virtual void FreeEntry(void* entry) = 0;
+};
+
+// A symbol's alert conditions, and the quote key the manager subscribes for it.
+class CAlertItem : public CAlertItemBase {
+public:
+    explicit CAlertItem(const char* id);
+    // The same ID and copies of the records (runtime state included); no quote key.
+    CAlertItem(const CAlertItem& other);
+    CAlertItem& operator=(const CAlertItem&) = delete;
+    ~CAlertItem() override;
+
+    BOOL ReadXml(const CXmlNode& node) override;
+    void WriteXml(CString& out) const override;
+
+    AlertInfo* GetAlertInfo(int index) const { return static_cast<AlertInfo*>(GetInfoAt(index)); }
+
+    // Evaluates every enabled condition against a record; TRUE when any fired.
+    BOOL CheckData(CVuRedodMgr* mgr, AlertDataNotify::AlertData* data);
+    static BOOL IsDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info);
+    static BOOL IsFirstDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info);
+    static BOOL IsMarketPriceMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info);
+    BOOL ReportToAlertCenter(CVuRedodMgr* mgr, const CString& symbolID, long time, long date,
+                             AlertInfo* info, const CString& valueText);
+
+    CStockKey* m_pStockKey {};
+
+protected:
+    AlertInfo* InfoOf(void* entry) const override { return static_cast<AlertInfo*>(entry); }
+    void FreeEntry(void* entry) override;
+};
+
+// A symbol's fired entries of the day, and its display name.
+class CAlertHistItem : public CAlertItemBase {
+public:
+    explicit CAlertHistItem(const char* id);
+    ~CAlertHistItem() override;
+
+    BOOL ReadXml(const CXmlNode& node) override;
+    void WriteXml(CString& out) const override;
+
+    AlertHistInfo* GetHistInfo(int index) const { return static_cast<AlertHistInfo*>(GetInfoAt(index)); }
+
+    CString m_sName;
+
+protected:
+    AlertInfo* InfoOf(void* entry) const override;
+    void FreeEntry(void* entry) override;
+};

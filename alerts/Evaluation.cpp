@@ -1,0 +1,519 @@
+// Condition evaluation of an alert item against an arriving record: the value each condition
+// watches, the edge-triggered comparisons, the log line of a settling cross, and the reporting of
+// a condition that fired.
+#include "alerts/AlertItem.h"
+
+#include "alerts/AlertLog.h"
+#include "alerts/ConditionText.h"
+#include "alerts/Evaluation.h"
+#include "alerts/FieldText.h"
+#include "host/KTSymbolAlertData.h"
+#include "host/lmSymbol.h"
+#include "manager/CVuRedodMgr.h"
+#include "persistence/AlertMap.h"
+#include "records/FieldAccess.h"
+#include "resources/Resource.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+namespace detail {
+namespace {
+
+constexpr std::int32_t kNoValue = INT32_MIN;
+constexpr std::int32_t kMarketPrice = 999999999;
+constexpr std::int32_t kNegativeMarketPrice = -999999999;
+constexpr std::int32_t kLogLevel = 64;
+
+// A C locale for reading numbers: the texts are always written with a '.', whatever locale the
+// host application (or its toolkit) has set for the process.
+locale_t NumberLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return locale;
+}
+
+bool HasPoint(const char* text, std::size_t size) { return std::memchr(text, '.', strnlen(text, size)) != nullptr; }
+
+bool IsAbsentText(const CString& text) { return text.IsEmpty() || text == "--"; }
+
+// The symbol types whose records carry inner and outer volumes.
+bool CarriesInnerOuter(std::int32_t type)
+{
+    switch (type) {
+    case 1: case 2: case 3: case 4: case 6: case 9: case 11: case 12: case 13: case 16:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What CheckData reads of the record itself, once per record rather than once per condition:
+// every condition would read the same.
+class RecordFacts {
+public:
+    explicit RecordFacts(AlertDataNotify::AlertData* p) : m_p(p) {}
+
+    std::int32_t SymbolType()
+    {
+        if (!m_haveType) {
+            m_type = GetItemSymbolType(m_p);
+            m_haveType = true;
+        }
+        return m_type;
+    }
+
+    // The preconditions that stop the whole item when they fail.
+    bool Usable()
+    {
+        if (!m_haveUsable) {
+            m_usable = CheckUsable();
+            m_haveUsable = true;
+        }
+        return m_usable;
+    }
+
+    // Field 47: seconds after midnight, 0 or less when the record has no time.
+    std::int32_t Seconds()
+    {
+        if (!m_haveSeconds) {
+            m_seconds = GetFieldNumber(m_p, 47).raw;
+            m_haveSeconds = true;
+        }
+        return m_seconds;
+    }
+
+private:
+    bool CheckUsable()
+    {
+        const std::int32_t last = GetTickInt(m_p, 48);
+        const std::int32_t volume = GetTickInt(m_p, 51);
+        const std::int32_t type = SymbolType();
+        if ((type == 2 || type == 3) && (last == 0 || volume == 0))
+            return false;
+        if (m_p->nKind == 2) {
+            const bool lastValid = last != 0 && last != kNoValue;
+            const bool volumeValid = volume != 0 && volume != kNoValue;
+            if (!lastValid && !volumeValid)
+                return false;
+        }
+        return true;
+    }
+
+    AlertDataNotify::AlertData* m_p;
+    bool m_haveType {};
+    bool m_haveUsable {};
+    bool m_haveSeconds {};
+    std::int32_t m_type {};
+    bool m_usable {};
+    std::int32_t m_seconds {};
+};
+
+// The value of one condition on a record: the number compared, and what decides the comparison.
+struct ConditionValue {
+    double x {};
+    bool abbreviated {};  // the text came from FormatAbbrev and carries its K or M
+    bool marketQuote {};  // a bid or ask at market: the last price stands in for it
+    bool marketText {};   // the value text reads as the integer 999999999
+};
+
+// Where a value comes from, so that a firing can print the text the number was read from.
+enum class Source {
+    Plain,        // GetFieldText of the field
+    Scaled,       // GetFieldText of the field, then FormatFieldValue of its raw value
+    InnerOuter,   // TickID -10 inner or outer volume, through FormatFieldValue
+    LotAndShare,  // type-12 lots plus odd shares
+};
+
+struct Reading {
+    ConditionValue value;
+    Source source { Source::Plain };
+    std::int32_t field {};  // the field the text is read from (48 for a bid or ask at market)
+    CString text;           // filled for every source but Plain, which prints only on a firing
+};
+
+// atol, strtod of a value text as the Part reads it, in the C locale.
+long TextInteger(const CString& text) { return std::strtol(text, nullptr, 10); }
+double TextDouble(const CString& text) { return strtod_l(text, nullptr, NumberLocale()); }
+
+// A number from GetFieldNumber, with the integer reading of its text: for the decimal texts the
+// plain fields print, atol's integer is the number truncated toward zero.
+bool ReadPlain(AlertDataNotify::AlertData* p, std::int32_t field, Reading& out)
+{
+    const FieldNumber number = GetFieldNumber(p, field);
+    if (number.raw == kNoValue || !number.shown)
+        return false;
+    out.field = field;
+    out.value.x = number.value;
+    out.value.marketText = std::trunc(number.value) == kMarketPrice;
+    return true;
+}
+
+// A value whose text FormatFieldValue prints from the raw value r.
+bool ReadScaled(AlertDataNotify::AlertData* p, std::int32_t field, std::int32_t r, Reading& out)
+{
+    out.field = field;
+    out.value.abbreviated = FormatFieldValue(p, out.text, r, field) != FALSE;
+    if (r == kNoValue || IsAbsentText(out.text))
+        return false;
+    if (out.value.abbreviated) {
+        double x = TextDouble(out.text);
+        if (out.text.Find('K') >= 0)
+            x *= 1000;
+        else if (out.text.Find('M') >= 0)
+            x *= 1000000;
+        out.value.x = x;
+    } else {
+        out.value.x = TextDouble(out.text);
+        out.value.marketText = TextInteger(out.text) == kMarketPrice;
+    }
+    return true;
+}
+
+// Type-12 volumes: whole lots w and odd shares f make d = (w * u + f) / u lots. The text is d
+// printed with the tick volume's format (the total volume too); the raw value is w for the tick
+// volume and the share count for the total, and only matters for the marker test.
+bool ReadLotAndShare(AlertDataNotify::AlertData* p, std::int32_t wholeField, std::int32_t fractionField,
+                     Reading& out)
+{
+    const std::int32_t unit = GetFieldNumber(p, 128).raw;
+    if (unit == kNoValue)
+        return false;
+    const std::int32_t whole = GetFieldText(p, wholeField, out.text);
+    const std::int32_t fraction = GetFieldNumber(p, fractionField).raw;
+    if (whole == kNoValue || fraction == kNoValue)
+        return false;
+    const double shares = static_cast<double>(whole) * unit + fraction;
+    const double d = shares / unit;
+    const CString format = GetVolumeFormat(p, 51, d);
+    if (!format.IsEmpty())
+        out.text.Format(format, d);
+    if ((wholeField == 52 && shares == kNoValue) || IsAbsentText(out.text))
+        return false;
+    out.source = Source::LotAndShare;
+    out.field = wholeField;
+    out.value.x = TextDouble(out.text);
+    out.value.marketText = TextInteger(out.text) == kMarketPrice;
+    return true;
+}
+
+// Step 6 and 7 of the evaluation: the value of condition c on the record, or false when the
+// condition is skipped for this record.
+bool ReadCondition(AlertDataNotify::AlertData* p, const AlertInfo& c, RecordFacts& facts, Reading& out)
+{
+    const std::int32_t field = c.Field;
+    switch (c.TickID) {
+    case -10: {
+        if (field == 80)
+            return ReadPlain(p, 80, out);
+        if (field != 14 && field != 15)
+            return false;
+        const std::int32_t r = CarriesInnerOuter(facts.SymbolType()) ? GetFieldNumber(p, field).raw : kNoValue;
+        out.source = Source::InnerOuter;
+        return ReadScaled(p, field, r, out);
+    }
+    case 1:
+    case 5:
+    case 8:
+        break;
+    default:
+        return false;
+    }
+
+    switch (field) {
+    case 48: case 66: case 78: case 79: case 80:
+        return ReadPlain(p, field, out);
+    case 49:
+    case 50: {
+        const FieldNumber quote = GetFieldNumber(p, field);
+        if (quote.raw == kMarketPrice) {
+            out.value.marketQuote = true;
+            return ReadPlain(p, 48, out);
+        }
+        if (quote.raw == kNegativeMarketPrice)
+            return false;
+        return ReadPlain(p, field, out);
+    }
+    case 51:
+    case 52:
+        if (facts.SymbolType() == 12)
+            return ReadLotAndShare(p, field, field == 51 ? 229 : 1001, out);
+        break;
+    default:
+        break;
+    }
+    out.source = Source::Scaled;
+    return ReadScaled(p, field, GetFieldNumber(p, field).raw, out);
+}
+
+// The text the value was read from, as the history and the alert center record it.
+CString ValueText(AlertDataNotify::AlertData* p, const Reading& reading)
+{
+    if (reading.value.marketQuote)
+        return CString("999999999");
+    if (reading.source != Source::Plain)
+        return reading.text;
+    CString text;
+    GetFieldText(p, reading.field, text);
+    return text;
+}
+
+void WriteCrossLog(AlertDataNotify::AlertData* p, const char* source, double threshold, double settledBy,
+                   std::int32_t side)
+{
+    CString time;
+    GetFieldText(p, 47, time);
+    const std::int32_t previousClose = GetFieldNumber(p, 6).raw;
+    const char* move = side == 0 ? "UP" : side == 1 ? "DOWN" : "";
+    CString line;
+    line.Format("Default Move Time: %s ID: %s Across: %.4f LastData: %.4f PreClose: %d Move : %s",
+                time.GetString(), GetItemSymbolID(p).GetString(), threshold, settledBy, previousClose, move);
+    GetAlertLogMgr()->WriteLog(kLogLevel, source, line, "");
+}
+
+std::int32_t SideOf(double value, double threshold)
+{
+    if (value > threshold)
+        return 1;
+    if (value < threshold)
+        return 0;
+    return 2;
+}
+
+// A settled cross fires when the value passes to the other side, and then takes that side.
+BOOL Cross(AlertInfo& c, double x, double threshold)
+{
+    if (c.CrossSide == 1 && x < threshold) {
+        c.CrossSide = 0;
+        return TRUE;
+    }
+    if (c.CrossSide == 0 && x > threshold) {
+        c.CrossSide = 1;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// strtol(text, nullptr, 10) of a threshold field, read within the field's bytes: at most 12 digits
+// stand in it, so the number cannot overflow.
+double ReadWhole(const char (&text)[13])
+{
+    std::size_t i = 0;
+    while (i < sizeof text && IsCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < sizeof text && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < sizeof text && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + (text[i] - '0');
+    return static_cast<double>(negative ? -value : value);
+}
+
+// strtod of a threshold field in the C locale. Each thread keeps the texts it read last, since the
+// same few thresholds come back at every record and the reading depends on the text alone.
+double ReadDecimal(const char (&text)[13])
+{
+    struct Entry {
+        char text[14];
+        double value;
+        bool used;
+    };
+    thread_local Entry cache[64] {};
+    char key[14] {};
+    std::memcpy(key, text, strnlen(text, sizeof text));
+    std::uint32_t hash = 2166136261u;
+    for (const char c : key)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    Entry& entry = cache[hash % 64];
+    if (!entry.used || std::memcmp(entry.text, key, sizeof key) != 0) {
+        std::memcpy(entry.text, key, sizeof key);
+        entry.value = strtod_l(key, nullptr, NumberLocale());
+        entry.used = true;
+    }
+    return entry.value;
+}
+
+} // namespace
+
+Thresholds ParseThresholds(const AlertInfo& c)
+{
+    if (!HasPoint(c.Value1, sizeof c.Value1) && !HasPoint(c.Value2, sizeof c.Value2))
+        return { ReadWhole(c.Value1), ReadWhole(c.Value2) };
+    return { ReadDecimal(c.Value1), ReadDecimal(c.Value2) };
+}
+
+} // namespace detail
+
+BOOL CAlertItem::CheckData(CVuRedodMgr* mgr, AlertDataNotify::AlertData* data)
+{
+    if (mgr == nullptr || data == nullptr)
+        return FALSE;
+    detail::RecordFacts facts(data);
+    BOOL fired = FALSE;
+    const int count = GetInfoCount();
+    for (int i = 0; i < count; ++i) {
+        AlertInfo* const c = GetAlertInfo(i);
+        if (c == nullptr || c->Check == 0)
+            continue;
+        const std::int32_t field = c->Field;
+        if (data->nKind == 1 && field != 14 && field != 15 && field != 72 && field != 74 && field != 80)
+            continue;
+        // The preconditions depend on the record alone, so the first condition to meet them
+        // decides for all: no condition has been evaluated before they fail.
+        if (!facts.Usable())
+            return FALSE;
+        c->LastTick = data->nTickNo;
+        if (facts.Seconds() <= 0)
+            continue;
+
+        detail::Reading reading;
+        if (!detail::ReadCondition(data, *c, facts, reading))
+            continue;
+
+        const detail::ConditionValue& v = reading.value;
+        const bool lastPriceCross = field == 48 && c->Type == 2;
+        BOOL match = FALSE;
+        if (v.abbreviated) {
+            match = lastPriceCross ? IsFirstDataMatch(data, v.x, c) : IsDataMatch(data, v.x, c);
+        } else if (v.marketText) {
+            match = IsMarketPriceMatch(data, v.x, c);
+            c->MarketFired = 1;
+        } else {
+            match = lastPriceCross ? IsFirstDataMatch(data, v.x, c) : IsDataMatch(data, v.x, c);
+            c->MarketFired = 0;
+        }
+        if (!match)
+            continue;
+
+        fired = TRUE;
+        const CString valueText = detail::ValueText(data, reading);
+        CString unused;
+        const long time = GetFieldText(data, 47, unused);
+        const long date = GetFieldText(data, 3, unused);
+        const CString id(m_szID);
+        mgr->SetOccurTrigger(true);
+        mgr->AddHistInfo(id, c, time, date, valueText);
+        ReportToAlertCenter(mgr, id, time, date, c, valueText);
+        if (CKTAlertDataCenter* const center = KTSYMBOL_ALERTDATA::GetKTAlertCenterData())
+            center->OnDataArrival(data);
+    }
+    return fired;
+}
+
+BOOL CAlertItem::IsDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info)
+{
+    if (data == nullptr || info == nullptr)
+        return FALSE;
+    // Field 3's date is 0 or the marker exactly when its seconds are: every other int32 of seconds
+    // has a local date, since time_t is 64 bits wide.
+    static_assert(sizeof(std::time_t) >= 8);
+    const std::int32_t seconds = GetQuoteInt(data, 3);
+    if (seconds == 0 || seconds == detail::kNoValue)
+        return FALSE;
+    const detail::Thresholds t = detail::ParseThresholds(*info);
+    AlertInfo& c = *info;
+
+    if (c.Type == 3 && c.Field == 51)
+        return value > t.t1 ? TRUE : FALSE;
+
+    if (c.Type == 1 || c.Type == 3 || c.Type == 4) {
+        const bool inside = c.Type == 1 ? (t.t1 < value && value < t.t2) : c.Type == 3 ? value > t.t1 : value < t.t1;
+        if (c.Armed == 0) {
+            const bool fires = inside && c.FirstData != 0;
+            c.Armed = inside ? 0 : 1;
+            c.FirstData = 0;
+            return fires ? TRUE : FALSE;
+        }
+        if (!inside)
+            return FALSE;
+        c.Armed = 0;
+        return TRUE;
+    }
+
+    if (c.Type == 2) {
+        if (c.FirstData != 0) {
+            c.CrossSide = detail::SideOf(value, t.t1);
+            if (c.CrossSide != 2)
+                c.FirstData = 0;
+            detail::WriteCrossLog(data, "CAlertItem::IsDataMatch", t.t1, value, c.CrossSide);
+            return FALSE;
+        }
+        return detail::Cross(c, value, t.t1);
+    }
+    return FALSE;
+}
+
+BOOL CAlertItem::IsFirstDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info)
+{
+    if (data == nullptr || info == nullptr || info->Field != 48 || info->Type != 2)
+        return FALSE;
+    const detail::Thresholds t = detail::ParseThresholds(*info);
+    AlertInfo& c = *info;
+    if (c.CrossSide == 2) {
+        CString reference;
+        if (GetFieldText(data, 82, reference) == detail::kNoValue)
+            GetFieldText(data, 6, reference);
+        if (detail::IsAbsentText(reference))
+            return FALSE;
+        const double q = detail::TextDouble(reference);
+        c.CrossSide = detail::SideOf(q, t.t1);
+        detail::WriteCrossLog(data, "CAlertItem::IsFirstDataMatch", t.t1, q, c.CrossSide);
+    }
+    return detail::Cross(c, value, t.t1);
+}
+
+BOOL CAlertItem::IsMarketPriceMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info)
+{
+    if (data == nullptr || info == nullptr || info->MarketFired != 0)
+        return FALSE;
+    // std::round takes halves away from zero.
+    if (std::round(value) != detail::kMarketPrice || info->Type != 2)
+        return FALSE;
+    const bool bidUp = info->CrossSide == 0 && info->Field == 49;
+    const bool askDown = info->CrossSide == 1 && info->Field == 50;
+    return bidUp || askDown ? TRUE : FALSE;
+}
+
+BOOL CAlertItem::ReportToAlertCenter(CVuRedodMgr* mgr, const CString& symbolID, long time, long, AlertInfo* info,
+                                     const CString& valueText)
+{
+    CSymbolTableMgr* const table = mgr != nullptr ? mgr->GetSymbolTable() : nullptr;
+    if (table == nullptr)
+        return FALSE;
+
+    CAlertMap<CAlertHistItem>& history = CVuRedodMgr::HistMap();
+    CObject* found = nullptr;
+    auto* item = history.Lookup(symbolID, found) ? static_cast<CAlertHistItem*>(found) : nullptr;
+    if (item == nullptr) {
+        // A key filed with no item counts as absent, so that the name has a home.
+        auto created = std::make_unique<CAlertHistItem>(symbolID);
+        table->LookUpSymbolGetString(kSymbolDisplayName, symbolID, "", created->m_sName);
+        item = created.release();
+        history.SetAt(symbolID, item);
+    } else if (item->m_sName.IsEmpty()) {
+        table->LookUpSymbolGetString(kSymbolDisplayName, symbolID, "", item->m_sName);
+    }
+
+    if (info != nullptr && info->Check != 0) {
+        CString fieldName;
+        fieldName.LoadString(IDS_FIELD_NAME_BASE + static_cast<UINT>(info->Field));
+        fieldName = fieldName.Left(255);
+        const long hours = time / 3600;
+        const long minutes = (time / 60) % 60;
+        const long seconds = time % 60;
+        CString timeText;
+        timeText.Format("%02ld:%02ld:%02ld", hours, minutes, seconds);
+        const long triggerTime = (hours * 100 + minutes) * 100 + seconds;
+        const CString note(info->Note, static_cast<int>(strnlen(info->Note, sizeof info->Note)));
+        mgr->SetKTAlertConditionInfo(FormatCondition(info), fieldName, FormatSymbolText(mgr, symbolID, item->m_sName),
+                                     timeText, symbolID, triggerTime, note, valueText);
+    }
+    return TRUE;
+}

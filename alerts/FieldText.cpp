@@ -1,0 +1,653 @@
+// The field table behind GetFieldText, the symbol-attribute readers and the volume formatters.
+#include "alerts/FieldText.h"
+
+#include "host/lmStock.h"
+#include "records/Field.h"
+#include "records/FieldAccess.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <utility>
+
+namespace {
+
+using AlertDataNotify::AlertData;
+using detail::kMarketPrice;
+using detail::kNoValue;
+
+constexpr const char* kDashes = "--";
+
+// A code of at most 16 bytes, the point, a two-letter suffix and the terminator.
+struct SymbolIdText {
+    std::array<char, 24> bytes {};
+    int length {};
+};
+
+bool IsWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The record's code is a fixed array that the host need not terminate, so it is read only up to
+// its size. Built on the stack: this runs for every field of every arriving record.
+SymbolIdText FormSymbolId(const AlertData& record)
+{
+    SymbolIdText id;
+    const char* code = record.szCode;
+    std::size_t first = 0;
+    std::size_t last = strnlen(code, sizeof record.szCode);
+    while (first < last && IsWhiteSpace(code[first]))
+        ++first;
+    while (last > first && IsWhiteSpace(code[last - 1]))
+        --last;
+    const char* suffix = detail::ExchangeSuffix(record.nExchange);
+    if (first == last || suffix == nullptr)
+        return id;
+    const std::size_t codeLength = last - first;
+    const std::size_t suffixLength = std::strlen(suffix);
+    std::memcpy(id.bytes.data(), code + first, codeLength);
+    id.bytes[codeLength] = '.';
+    std::memcpy(id.bytes.data() + codeLength + 1, suffix, suffixLength);
+    id.length = static_cast<int>(codeLength + 1 + suffixLength);
+    return id;
+}
+
+// The host key, with whether the directory knew the symbol (its price texts are "--" otherwise).
+class SymbolKey : public CStaticKey {
+public:
+    explicit SymbolKey(const char* symbolID) : CStaticKey(symbolID) {}
+    bool Known() const { return Symbol() != nullptr; }
+};
+
+// The host builds a key per attribute read; one key per call gives the same answers, and it is
+// built only when a rule needs an attribute (a tick volume usually needs none).
+class SymbolLookup {
+public:
+    explicit SymbolLookup(const AlertData& record) : m_record(record) {}
+
+    const SymbolKey& Key()
+    {
+        if (!m_key)
+            m_key.emplace(FormSymbolId(m_record).bytes.data());
+        return *m_key;
+    }
+    std::int32_t Type() { return Key().GetSymbolType(); }
+    std::int32_t SubType() { return Key().GetSubType(); }
+    std::int32_t ExchID() { return Key().GetExchID(); }
+
+    std::int32_t TradeUnit()
+    {
+        if (m_record.nUnitFlag == 1)
+            return 1;
+        const std::int32_t unit = Key().GetFieldValue(CStaticKey::kFieldTradeUnit);
+        return unit < 1 ? 1 : unit;
+    }
+
+    const AlertData& Record() const { return m_record; }
+
+private:
+    const AlertData& m_record;
+    std::optional<SymbolKey> m_key;
+};
+
+// How a field's value is shown; the number a reader gets back follows from the same shape.
+enum class Shape { Empty, Dashes, Integer, Price, MarketOrPrice, Date, Clock, Basis, ChangePercent, Ratio };
+
+struct FieldResult {
+    std::int32_t raw { kNoValue };
+    Shape shape { Shape::Dashes };
+    double number {}; // Basis: the stored double; ChangePercent: p; Ratio: r
+    int sign {};      // ChangePercent: the sign of the change
+};
+
+FieldResult Absent(std::int32_t raw = kNoValue) { return { raw, Shape::Dashes, 0.0, 0 }; }
+
+FieldResult Shown(std::int32_t raw, Shape shape)
+{
+    return raw == kNoValue ? Absent() : FieldResult { raw, shape, 0.0, 0 };
+}
+
+// The first source, else the second: when the first is absent, or (orZero) also when it is 0.
+std::int32_t TickElseQuote(const AlertData* p, std::int32_t field, bool orZero)
+{
+    const std::int32_t tick = GetTickInt(p, field);
+    if (tick == kNoValue || (orZero && tick == 0))
+        return GetQuoteInt(p, field);
+    return tick;
+}
+
+std::int32_t QuoteElseTick(const AlertData* p, std::int32_t field)
+{
+    const std::int32_t quote = GetQuoteInt(p, field);
+    return quote == kNoValue || quote == 0 ? GetTickInt(p, field) : quote;
+}
+
+// Sums of several int32 members can leave the int32 range; such a total is no value rather than a
+// wrapped number that an alert would compare.
+std::int32_t Narrow(std::int64_t v)
+{
+    return v > INT32_MAX || v <= INT32_MIN ? kNoValue : static_cast<std::int32_t>(v);
+}
+
+bool IsTypeTwoOrThree(std::int32_t type) { return type == 2 || type == 3; }
+
+std::int32_t LastPrice(SymbolLookup& symbol)
+{
+    const AlertData* p = &symbol.Record();
+    const std::int32_t type = symbol.Type();
+    if (IsTypeTwoOrThree(type) && GetTickInt(p, 48) == 0)
+        return kNoValue;
+    // A symbol quoted by bid only has its bid for a last price.
+    return TickElseQuote(p, type == 17 ? 49 : 48, false);
+}
+
+std::int32_t PreviousClose(const AlertData* p)
+{
+    const std::int32_t close = GetQuoteInt(p, 6);
+    return close == kNoValue ? GetQuoteInt(p, 82) : close;
+}
+
+std::int32_t SecondsOfDay(const AlertData* p)
+{
+    std::int32_t s = GetTickInt(p, 47);
+    if (s <= 0)
+        s = GetQuoteInt(p, 47);
+    const std::int32_t t = p->nTime;
+    if (s <= 0 && t > 0)
+        s = (t / 10000) * 3600 + ((t % 10000) / 100) * 60 + t % 100;
+    return s;
+}
+
+FieldResult Date(const AlertData* p)
+{
+    const std::int32_t seconds = GetQuoteInt(p, 3);
+    if (seconds == 0 || seconds == kNoValue)
+        return Absent(seconds);
+    const std::time_t when = seconds;
+    std::tm local {};
+    if (localtime_r(&when, &local) == nullptr)
+        return { 0, Shape::Date, 0.0, 0 };
+    const std::int32_t ymd = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+    return { ymd, Shape::Date, 0.0, 0 };
+}
+
+FieldResult OrderTotal(SymbolLookup& symbol, std::int32_t field)
+{
+    const AlertData* p = &symbol.Record();
+    const std::int32_t firstLevel = field == 72 ? 22 : 32;
+    const std::int32_t type = symbol.Type();
+    if (type == 1 || type == 6 || type == 9) {
+        std::int64_t sum = 0;
+        for (std::int32_t i = 0; i < 5; ++i) {
+            const std::int32_t level = GetQuoteInt(p, firstLevel + i);
+            if (level != kNoValue)
+                sum += level;
+        }
+        return Shown(Narrow(sum), Shape::Integer);
+    }
+    if (type == 12) {
+        const std::int32_t lots = field == 72 ? 675 : 685;
+        const std::int32_t odd = field == 72 ? 690 : 695;
+        const std::int64_t unit = symbol.TradeUnit();
+        std::int64_t sum = 0;
+        for (std::int32_t i = 0; i < 5; ++i) {
+            const std::int32_t a = GetQuoteInt(p, lots + i);
+            const std::int32_t b = GetQuoteInt(p, odd + i);
+            if (a != kNoValue && b != kNoValue)
+                sum += a * unit + b;
+        }
+        return Shown(Narrow(sum), Shape::Integer);
+    }
+    if (type == 16 && symbol.ExchID() == 12) {
+        const std::int32_t level = GetQuoteInt(p, firstLevel);
+        if (level == kNoValue)
+            return Absent();
+        return Shown(Narrow(static_cast<std::int64_t>(level) * symbol.TradeUnit()), Shape::Integer);
+    }
+    return Shown(GetQuoteInt(p, field), Shape::Integer);
+}
+
+FieldResult ChangePercent(SymbolLookup& symbol)
+{
+    const AlertData* p = &symbol.Record();
+    const std::int32_t a = LastPrice(symbol);
+    const std::int32_t b = PreviousClose(p);
+    if (a == kNoValue || b == kNoValue)
+        return Absent();
+    // A market index still has a percentage when a price reads 0.
+    if ((a == 0 || b == 0) && !(symbol.Type() == 6 && symbol.SubType() == 1))
+        return Absent();
+    if (b == 0)
+        return Absent();
+    const std::int64_t c = static_cast<std::int64_t>(a) - b;
+    const double percent = std::round(static_cast<double>(c) * 10000.0 / b);
+    if (!(percent > INT32_MIN && percent <= INT32_MAX))
+        return Absent();
+    return { static_cast<std::int32_t>(percent), Shape::ChangePercent, percent, c > 0 ? 1 : (c < 0 ? -1 : 0) };
+}
+
+FieldResult Ratio(const AlertData* p)
+{
+    const std::int32_t inner = GetQuoteInt(p, 14);
+    const std::int32_t outer = GetQuoteInt(p, 15);
+    if (inner == kNoValue || outer == kNoValue || inner < 1 || outer < 1)
+        return Absent();
+    const double r = std::trunc(static_cast<double>(outer) * 10000.0 / (static_cast<double>(outer) + inner));
+    return { static_cast<std::int32_t>(r), Shape::Ratio, r, 0 };
+}
+
+FieldResult Compute(SymbolLookup& symbol, std::int32_t field)
+{
+    const AlertData* p = &symbol.Record();
+    switch (field) {
+    case 3:
+        return Date(p);
+    case 5: {
+        const std::int32_t board = GetQuoteInt(p, 532);
+        if ((board == 10 || board == 11) && symbol.ExchID() == 7)
+            return Shown(board, Shape::Integer);
+        return Shown(GetQuoteInt(p, 5), Shape::Integer);
+    }
+    case 6:
+        return Shown(PreviousClose(p), Shape::Price);
+    case 10:
+    case 11:
+    case 82:
+    case 83:
+        return Shown(GetQuoteInt(p, field), Shape::Price);
+    case 13:
+    case 14:
+    case 15:
+        return Shown(GetQuoteInt(p, field), Shape::Integer);
+    case 17:
+    case 27:
+        return Shown(QuoteElseTick(p, field), Shape::Price);
+    case 47: {
+        const std::int32_t s = SecondsOfDay(p);
+        return s <= 0 ? Absent(s) : FieldResult { s, Shape::Clock, 0.0, 0 };
+    }
+    case 48:
+        return Shown(LastPrice(symbol), Shape::Price);
+    case 49:
+    case 50:
+        return Shown(TickElseQuote(p, field, true), Shape::MarketOrPrice);
+    case 51: {
+        const std::int32_t tick = GetTickInt(p, 51);
+        if (tick == 0 && IsTypeTwoOrThree(symbol.Type()))
+            return Absent();
+        return Shown(tick == kNoValue ? GetQuoteInt(p, 51) : tick, Shape::Integer);
+    }
+    case 52:
+    case 229:
+    case 1001:
+        return Shown(TickElseQuote(p, field, false), Shape::Integer);
+    case 66: {
+        const std::int32_t raw = GetQuoteInt(p, 66);
+        if (raw == kNoValue)
+            return Absent();
+        return { raw, Shape::Basis, GetQuoteDouble(p, 66), 0 };
+    }
+    case 72:
+    case 74:
+        return OrderTotal(symbol, field);
+    case 78: {
+        const std::int32_t a = LastPrice(symbol);
+        const std::int32_t b = PreviousClose(p);
+        if (a == kNoValue || b == kNoValue)
+            return Absent();
+        return Shown(Narrow(static_cast<std::int64_t>(a) - b), Shape::Price);
+    }
+    case 79:
+        return ChangePercent(symbol);
+    case 80:
+        return Ratio(p);
+    case 128:
+        return Shown(symbol.TradeUnit(), Shape::Integer);
+    default:
+        return { kNoValue, Shape::Empty, 0.0, 0 };
+    }
+}
+
+bool IsListedField(std::int32_t field)
+{
+    static constexpr std::int32_t kListed[] = { 3,  5,  6,  10, 11, 13, 14, 15, 17, 27, 47,  48,  49,  50,  51,
+                                                52, 66, 72, 74, 78, 79, 80, 82, 83, 128, 229, 1001 };
+    for (const std::int32_t listed : kListed) {
+        if (listed == field)
+            return true;
+    }
+    return false;
+}
+
+// Appends the decimal digits of v; callers' buffers hold any int64.
+char* PutInteger(char* at, std::int64_t v)
+{
+    return std::to_chars(at, at + 24, v).ptr;
+}
+
+// "%.2f" of hundredths / 100 for a whole number of hundredths: the double nearest n / 100 prints
+// as n's own digits, so the digits can be written directly.
+char* PutHundredths(char* at, std::int64_t hundredths)
+{
+    at = PutInteger(at, hundredths / 100);
+    const auto cents = static_cast<int>(hundredths % 100);
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + cents / 10);
+    *at++ = static_cast<char>('0' + cents % 10);
+    return at;
+}
+
+void PutTwoDigits(char*& at, int v)
+{
+    if (v >= 0 && v < 100) {
+        *at++ = static_cast<char>('0' + v / 10);
+        *at++ = static_cast<char>('0' + v % 10);
+    } else {
+        at = PutInteger(at, v);
+    }
+}
+
+void Print(const FieldResult& r, SymbolLookup& symbol, CString& text)
+{
+    std::array<char, 64> buffer {};
+    char* const start = buffer.data();
+    char* at = start;
+    switch (r.shape) {
+    case Shape::Empty:
+        return;
+    case Shape::Dashes:
+        text = kDashes;
+        return;
+    case Shape::Price:
+        symbol.Key().GetPriceString(r.raw, text, 0);
+        return;
+    case Shape::MarketOrPrice:
+        if (r.raw == kMarketPrice)
+            text = "999999999";
+        else
+            symbol.Key().GetPriceString(r.raw, text, 0);
+        return;
+    case Shape::Integer:
+        at = PutInteger(at, r.raw);
+        break;
+    case Shape::Date:
+        text.Format("%04d:%02d:%02d", r.raw / 10000, r.raw / 100 % 100, r.raw % 100);
+        return;
+    case Shape::Clock:
+        PutTwoDigits(at, r.raw / 3600);
+        *at++ = ':';
+        PutTwoDigits(at, r.raw / 60 % 60);
+        *at++ = ':';
+        PutTwoDigits(at, r.raw % 60);
+        break;
+    case Shape::Basis:
+        text.Format(r.number > 0 ? "+%.2f" : "%.2f", r.number);
+        return;
+    case Shape::ChangePercent:
+        // The sign follows the change, so a change too small to show still reads +0.00 or -0.00.
+        if (r.sign != 0)
+            *at++ = r.sign > 0 ? '+' : '-';
+        at = PutHundredths(at, static_cast<std::int64_t>(std::fabs(r.number)));
+        break;
+    case Shape::Ratio:
+        at = PutHundredths(at, static_cast<std::int64_t>(r.number));
+        *at++ = '%';
+        break;
+    }
+    text = CString(start, static_cast<int>(at - start));
+}
+
+// Powers of ten that a double holds exactly, so that a division by one rounds only once.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
+// Whether a double truncates to an int32 (false for NaN and the infinities).
+bool FitsInt32(double v) { return v > -2147483649.0 && v < 2147483648.0; }
+
+} // namespace
+
+
+std::int32_t GetFieldText(const AlertData* p, std::int32_t field, CString& text)
+{
+    text.Empty();
+    if (p == nullptr) {
+        if (IsListedField(field))
+            text = kDashes;
+        return kNoValue;
+    }
+    SymbolLookup symbol(*p);
+    const FieldResult r = Compute(symbol, field);
+    Print(r, symbol, text);
+    return r.raw;
+}
+
+CString GetItemSymbolID(const AlertData* p)
+{
+    if (p == nullptr)
+        return {};
+    const SymbolIdText id = FormSymbolId(*p);
+    return CString(id.bytes.data(), id.length);
+}
+
+std::int32_t GetItemSymbolType(const AlertData* p) { return p == nullptr ? kNoValue : SymbolLookup(*p).Type(); }
+std::int32_t GetItemSubType(const AlertData* p) { return p == nullptr ? kNoValue : SymbolLookup(*p).SubType(); }
+std::int32_t GetItemExchID(const AlertData* p) { return p == nullptr ? kNoValue : SymbolLookup(*p).ExchID(); }
+std::int32_t GetItemTradeUnit(const AlertData* p) { return p == nullptr ? kNoValue : SymbolLookup(*p).TradeUnit(); }
+
+std::int32_t GetItemDecimalPt(const AlertData* p)
+{
+    return p == nullptr ? kNoValue : SymbolLookup(*p).Key().GetDecimalPt();
+}
+
+namespace {
+
+// "%d" of a value truncated; one that an int32 cannot hold is printed whole instead of wrapping.
+void PrintWhole(double y, CString& text)
+{
+    if (FitsInt32(y))
+        text.Format("%d", static_cast<std::int32_t>(y));
+    else
+        text.Format("%.0f", std::trunc(y));
+}
+
+} // namespace
+
+BOOL FormatFieldValue(const AlertData* p, CString& text, double value, std::int32_t field)
+{
+    if (p == nullptr)
+        return FALSE;
+    text = kDashes;
+    // A value outside the int32 range truncates to no int32 at all; it is treated as absent.
+    if (!FitsInt32(value) || static_cast<std::int32_t>(value) == kNoValue)
+        return FALSE;
+    SymbolLookup symbol(*p);
+    const std::int32_t type = symbol.Type();
+    const std::int32_t subType = symbol.SubType();
+    const std::int32_t unit = symbol.TradeUnit();
+    const std::int32_t total = GetQuoteInt(p, 13);
+    const double y = unit * value;
+
+    if (type >= 2 && type <= 4) {
+        // Futures volumes carry four implied decimals; the tiny addend keeps a value such as
+        // 0.125 from printing as 0.12 after the division.
+        if (y == 0) {
+            text = "0";
+            return FALSE;
+        }
+        const double z = y / 10000 + 0.00000001;
+        // Order quantities (40 to 43, 72, 74, 97, 98, 163) always keep two decimals; only a tick
+        // volume of options and spreads on a thin day shows four.
+        if ((type == 3 || type == 4) && field == 51 && total <= 30000)
+            text.Format("%.4f", z);
+        else
+            text.Format("%.2f", z);
+        return FALSE;
+    }
+    if (type == 15) {
+        if (y == detail::kNoValueDouble)
+            return FALSE;
+        if (subType == 1 || subType == 2 || subType == 101 || subType == 201) {
+            const double z = y / 100000000;
+            if (z == 0)
+                text = "0";
+            else if (static_cast<std::int64_t>(total) * unit >= 1000000000)
+                text.Format("%.2f", z);
+            else
+                text.Format("%.4f", z);
+            return FALSE;
+        }
+        FormatAbbrev(y, text);
+        return TRUE;
+    }
+    if (type == 16) {
+        if (y == detail::kNoValueDouble)
+            return FALSE;
+        if (subType == 1) {
+            PrintWhole(y, text);
+            return FALSE;
+        }
+        FormatAbbrev(y, text);
+        return TRUE;
+    }
+    if (type == 17 && y == detail::kNoValueDouble)
+        return FALSE;
+    PrintWhole(y, text);
+    return FALSE;
+}
+
+void FormatAbbrev(double v, CString& text)
+{
+    if (v >= 100000000 || v <= -100000000) {
+        text.Format("%.0fM", v / 1000000);
+    } else if (v >= 1000000 || v <= -1000000) {
+        text.Format("%.2fM", v / 1000000);
+    } else if (v >= 100000 || v <= -100000) {
+        text.Format("%.0fK", v / 1000);
+    } else if (v >= 10000 || v <= -10000) {
+        const double k = v / 1000;
+        text.Format(std::trunc(k) * 1000 == v ? "%.0fK" : "%.1fK", k);
+    } else {
+        text.Format("%.f", v);
+    }
+}
+
+CString GetVolumeFormat(const AlertData* p, std::int32_t field, double d)
+{
+    if (p == nullptr)
+        return {};
+    SymbolLookup symbol(*p);
+    if (symbol.Type() != 12)
+        return {};
+    int decimals = -1;
+    const auto in = [field](std::int32_t from, std::int32_t to) { return field >= from && field <= to; };
+    if (symbol.SubType() == 602) {
+        decimals = 0;
+    } else if (field == 180 || field == 181) {
+        decimals = 2;
+    } else if (field == 13 || in(22, 26) || in(32, 36) || field == 51 || field == 52 || field == 72 ||
+               field == 74 || field == 101 || field == 102 || field == 106 || field == 107 || field == 163 ||
+               in(675, 679) || in(685, 689)) {
+        // Odd shares show as thousandths of a lot; fmod keeps the test defined for any double.
+        decimals = std::fmod(std::trunc(d * 1000), 1000) != 0 ? 3 : 0;
+    }
+    CString format;
+    if (decimals >= 0)
+        format.Format("%%.%df", decimals);
+    return format;
+}
+
+namespace detail {
+
+const char* ExchangeSuffix(std::int32_t exchange)
+{
+    static constexpr std::pair<std::int32_t, const char*> kSuffixes[] = {
+        { 1, "TW" }, { 2, "TE" }, { 3, "TF" }, { 4, "SG" },  { 5, "FX" },  { 6, "FS" },  { 7, "HK" },
+        { 8, "SH" }, { 9, "SZ" }, { 11, "JP" }, { 12, "US" }, { 21, "LN" }, { 22, "GE" },
+    };
+    for (const auto& [code, suffix] : kSuffixes) {
+        if (code == exchange)
+            return suffix;
+    }
+    return nullptr;
+}
+
+double PriceTextValue(std::int32_t raw, std::int32_t decimals)
+{
+    if (raw == kMarketPrice)
+        return 999999999.0;
+    if (raw == kNoValue)
+        return 0.0;
+    if (decimals <= 0)
+        return raw;
+    // Both operands are exact, and a division rounds once to the nearest double, as strtod rounds
+    // the exact decimal of the text.
+    if (decimals < static_cast<std::int32_t>(kExactPowersOfTen.size()))
+        return raw / kExactPowersOfTen[static_cast<std::size_t>(decimals)];
+    // Beyond the exact powers, far below any real price: the same decimal as the text, written
+    // with an exponent, which strtod rounds alike.
+    std::array<char, 32> text {};
+    std::snprintf(text.data(), text.size(), "%de-%d", raw, decimals);
+    return std::strtod(text.data(), nullptr);
+}
+
+FieldNumber GetFieldNumber(const AlertData* p, std::int32_t field)
+{
+    if (p == nullptr)
+        return { kNoValue, false, 0.0 };
+    SymbolLookup symbol(*p);
+    const FieldResult r = Compute(symbol, field);
+    FieldNumber n { r.raw, true, 0.0 };
+    switch (r.shape) {
+    case Shape::Empty:
+    case Shape::Dashes:
+        n.shown = false;
+        break;
+    case Shape::MarketOrPrice:
+        if (r.raw == kMarketPrice) {
+            n.value = 999999999.0;
+            break;
+        }
+        [[fallthrough]];
+    case Shape::Price:
+        if (!symbol.Key().Known())
+            n.shown = false;
+        else
+            n.value = PriceTextValue(r.raw, symbol.Key().GetDecimalPt());
+        break;
+    case Shape::Integer:
+        n.value = r.raw;
+        break;
+    case Shape::Date:
+        // The text begins with the year, where reading it as a number stops at the colon.
+        n.value = r.raw / 10000;
+        break;
+    case Shape::Clock:
+        n.value = r.raw / 3600;
+        break;
+    case Shape::Basis: {
+        std::array<char, 400> text {};
+        std::snprintf(text.data(), text.size(), "%.2f", r.number);
+        n.value = std::strtod(text.data(), nullptr);
+        break;
+    }
+    case Shape::ChangePercent: {
+        const double magnitude = std::fabs(r.number) / 100;
+        n.value = r.sign < 0 ? -magnitude : magnitude;
+        break;
+    }
+    case Shape::Ratio:
+        n.value = r.number / 100;
+        break;
+    }
+    return n;
+}
+
+} // namespace detail

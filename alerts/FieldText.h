@@ -1,0 +1,53 @@
+// Field values of an arriving record and their display texts, the symbol attributes a record's
+// symbol has in the host's static data, and the scaled and abbreviated volume texts.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/core/WinTypes.h"
+#include "records/AlertData.h"
+
+#include <cstdint>
+
+// The raw value of a field and, in text, what the user sees; a field this library does not show
+// gives the no-value marker and an empty text, an absent value the marker (or the 0 or negative
+// value read, for fields 3 and 47) and "--".
+std::int32_t GetFieldText(const AlertDataNotify::AlertData* p, std::int32_t field, CString& text);
+
+// Code, point and exchange suffix ("2330.TW"); empty for a blank code or an exchange without one.
+CString GetItemSymbolID(const AlertDataNotify::AlertData* p);
+// The symbol's static attributes; 0 for a symbol the host does not know, the marker without a record.
+std::int32_t GetItemSymbolType(const AlertDataNotify::AlertData* p);
+std::int32_t GetItemSubType(const AlertDataNotify::AlertData* p);
+std::int32_t GetItemDecimalPt(const AlertDataNotify::AlertData* p);
+std::int32_t GetItemExchID(const AlertDataNotify::AlertData* p);
+// Units per lot, never below 1 (1 when the record says its volumes are already in units); the
+// marker without a record.
+std::int32_t GetItemTradeUnit(const AlertDataNotify::AlertData* p);
+
+// The display text of a volume-like value scaled by the trade unit; TRUE when the text came from
+// FormatAbbrev and may carry a "K" or "M" that a reader must multiply back.
+BOOL FormatFieldValue(const AlertDataNotify::AlertData* p, CString& text, double value, std::int32_t field);
+void FormatAbbrev(double v, CString& text);
+// A printf format for a volume with odd shares ("%.3f", "%.0f"), or empty when the volume prints whole.
+CString GetVolumeFormat(const AlertDataNotify::AlertData* p, std::int32_t field, double d);
+
+namespace detail {
+
+// The suffix of an exchange code, or null for a code that has none.
+const char* ExchangeSuffix(std::int32_t exchange);
+
+// What GetFieldText gives, as numbers: the raw value, whether the text holds a value (neither
+// empty nor "--"), and the double that atof of the text gives. The evaluation compares these
+// without printing the text and reading it back.
+struct FieldNumber {
+    std::int32_t raw {};
+    bool shown {};
+    double value {};
+};
+FieldNumber GetFieldNumber(const AlertDataNotify::AlertData* p, std::int32_t field);
+
+// atof of a price text that prints raw at the given decimals ("600.5" for 6005 at 1): the
+// market-price marker reads as itself, the no-value marker as 0 (its text is "--").
+double PriceTextValue(std::int32_t raw, std::int32_t decimals);
+
+} // namespace detail

@@ -1,0 +1,161 @@
+// The evaluation's cost per record: CheckData with three enabled conditions that do not fire and
+// with one that fires, against a raw kernel that compares the same three members with thresholds
+// parsed beforehand; and the heap allocations of the path that does not fire.
+#include "alerts/AlertItem.h"
+#include "host/bundled/AlertDataCenterControl.h"
+#include "host/bundled/RecordBuilder.h"
+#include "host/lmStock.h"
+#include "host/lmSymbol.h"
+#include "manager/CVuRedodMgr.h"
+#include "persistence/AlertMap.h"
+#include "records/FieldAccess.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<long> g_allocations { 0 };
+
+} // namespace
+
+// Every allocation of the process is counted, so that a benchmark can report those of its loop.
+// Kept out of line: inlined next to the matching delete, the compiler would take malloc and free
+// for a mismatched pair.
+__attribute__((noinline)) void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+class BenchManager : public CVuRedodMgr {
+public:
+    BenchManager() : CVuRedodMgr(false) {}
+    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
+    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
+
+private:
+    CSymbolTableMgr m_table;
+    CLMSymbolListMgr m_list;
+};
+
+// A traded tick of 2330.TW at 1045.50, bid 1045.00, ask 1046.00, volume 5 lots.
+std::vector<unsigned char> TradeRecord()
+{
+    bundled::FeedEvent event;
+    event.time = 90507;
+    event.symbolId = "2330.TW";
+    event.kind = 2;
+    event.quoteType = 1;
+    event.tickType = 1;
+    event.tickNo = 7;
+    event.quoteFields = { { 3, 1704427200 }, { 6, 104500 } };
+    event.tickFields = { { 47, 32707 }, { 48, 104550 }, { 49, 104500 }, { 50, 104600 }, { 51, 5 } };
+    return bundled::BuildRecord(event);
+}
+
+AlertInfo* Condition(std::int32_t type, std::int32_t field, const char* value1, const char* value2 = "")
+{
+    auto* info = new AlertInfo;
+    InitAlertInfo(*info);
+    info->Type = type;
+    info->Field = field;
+    info->TickID = 1;
+    info->Check = 1;
+    std::strcpy(info->Value1, value1);
+    std::strcpy(info->Value2, value2);
+    return info;
+}
+
+// Last price above 1100, bid below 900, ask between 1200 and 1300: none holds for the record, and
+// each has been outside before, so they stay quiet at every record.
+void AddQuietConditions(CAlertItem& item)
+{
+    item.AddAlertInfo(Condition(3, 48, "1100"));
+    item.AddAlertInfo(Condition(4, 49, "900.5"));
+    item.AddAlertInfo(Condition(1, 50, "1200", "1300"));
+}
+
+struct Environment {
+    Environment() { CStockKey::SetExchInfo(); }
+    ~Environment()
+    {
+        CVuRedodMgr::HistMap().RemoveAllItems();
+        bundled::ClearAlertCenterArrivals();
+    }
+    BenchManager manager;
+    std::vector<unsigned char> bytes = TradeRecord();
+    AlertDataNotify::AlertData* record() { return reinterpret_cast<AlertDataNotify::AlertData*>(bytes.data()); }
+};
+
+void BM_CheckDataThreeQuiet(benchmark::State& state)
+{
+    Environment env;
+    CAlertItem item("2330.TW");
+    AddQuietConditions(item);
+    item.CheckData(&env.manager, env.record());
+    const long before = g_allocations.load();
+    long iterations = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(item.CheckData(&env.manager, env.record()));
+        ++iterations;
+    }
+    state.counters["allocs_per_record"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(iterations ? iterations : 1);
+}
+BENCHMARK(BM_CheckDataThreeQuiet);
+
+// One condition that fires at every record (a level-triggered tick volume), with the history
+// entry, alert-center texts and arrival it reports; the history is emptied now and then so that
+// it does not grow without bound.
+void BM_CheckDataOneFires(benchmark::State& state)
+{
+    Environment env;
+    CAlertItem item("2330.TW");
+    item.AddAlertInfo(Condition(3, 51, "1"));
+    long count = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(item.CheckData(&env.manager, env.record()));
+        if (++count % 4096 == 0) {
+            state.PauseTiming();
+            CVuRedodMgr::HistMap().RemoveAllItems();
+            bundled::ClearAlertCenterArrivals();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_CheckDataOneFires);
+
+// The same three comparisons on the raw members with thresholds parsed beforehand: the floor that
+// any evaluation of these conditions stands on.
+void BM_RawKernelThreeQuiet(benchmark::State& state)
+{
+    Environment env;
+    const std::int32_t lastAbove = 110000;
+    const std::int32_t bidBelow = 90050;
+    const std::int32_t askFrom = 120000;
+    const std::int32_t askTo = 130000;
+    for (auto _ : state) {
+        const AlertDataNotify::AlertData* p = env.record();
+        benchmark::DoNotOptimize(p);
+        const std::int32_t last = GetTickInt(p, 48);
+        const std::int32_t bid = GetTickInt(p, 49);
+        const std::int32_t ask = GetTickInt(p, 50);
+        const bool fired = last > lastAbove || bid < bidBelow || (ask > askFrom && ask < askTo);
+        benchmark::DoNotOptimize(fired);
+    }
+}
+BENCHMARK(BM_RawKernelThreeQuiet);
+
+} // namespace

@@ -1,0 +1,133 @@
+// The alert manager's construction, symbol look-up, history recording, alert-center texts and the
+// process-wide objects that every manager shares.
+#include "manager/CVuRedodMgr.h"
+
+#include "alerts/AlertItem.h"
+#include "host/lmStock.h"
+#include "host/lmSymbol.h"
+#include "persistence/AlertMap.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+CString CVuRedodMgr::m_sCurrentDate;
+CString CVuRedodMgr::m_sOwnerID;
+
+CVuRedodMgr::CVuRedodMgr(bool canTrade) : m_bCanTrade(canTrade)
+{
+    // The date is process-wide: a new manager starts without a day until Init sets it.
+    m_sCurrentDate.Empty();
+}
+
+CVuRedodMgr::~CVuRedodMgr()
+{
+    CStockKey::FreeTADataInfo();
+    CStockKey::FreeSymbolTypeInfo();
+    CStockKey::FreeExchInfo();
+    CStockAttr::FreeSpreadInfo();
+}
+
+CLMSymbolListMgr* CVuRedodMgr::GetLMSymbolListMgr() { return nullptr; }
+
+CSymbolTableMgr* CVuRedodMgr::GetSymbolTable() { return nullptr; }
+
+void CVuRedodMgr::DoTrade(const CString&, Field, double, int) {}
+
+int CVuRedodMgr::GetSymbolInfo(const char* symbolID, SymbolInfo& info)
+{
+    CSymbolTableMgr* const table = GetSymbolTable();
+    CLMSymbolListMgr* const list = GetLMSymbolListMgr();
+    if (table == nullptr || list == nullptr || symbolID == nullptr)
+        return 0;
+    const auto [symbol, exchange] = table->GetSymbolAndExchID(symbolID);
+    CString keyText;
+    if (table->LookUpSymbolGetString(kSymbolKeyText, symbol, exchange, keyText) == 0)
+        return 0;
+    const ExchInfo* exchanges = nullptr;
+    const int count = CStockKey::GetExchInfo(&exchanges);
+    return list->GetSymbolInfo(keyText, exchanges, count, &info);
+}
+
+int CVuRedodMgr::AddHistInfo(const CString& symbolID, AlertInfo* info, long time, long date, const CString& valueText)
+{
+    const long currentDate = std::atol(m_sCurrentDate);
+    CSymbolTableMgr* const table = GetSymbolTable();
+    if (table == nullptr || info == nullptr)
+        return 0;
+
+    CAlertMap<CAlertHistItem>& history = HistMap();
+    if (date > currentDate) {
+        // The history window that saves the old day's file comes later; until then the day change
+        // only starts the new day's map.
+        history.RemoveAllItems();
+        m_sCurrentDate.Format("%ld", date);
+    }
+
+    CObject* found = nullptr;
+    auto* item = history.Lookup(symbolID, found) ? static_cast<CAlertHistItem*>(found) : nullptr;
+    if (item == nullptr) {
+        // A key filed with no item counts as absent: the entry must go somewhere.
+        auto created = std::make_unique<CAlertHistItem>(symbolID);
+        table->LookUpSymbolGetString(kSymbolDisplayName, symbolID, "", created->m_sName);
+        item = created.release();
+        history.SetAt(symbolID, item);
+    }
+    if (item->m_sName.IsEmpty())
+        table->LookUpSymbolGetString(kSymbolDisplayName, symbolID, "", item->m_sName);
+
+    auto entry = std::make_unique<AlertHistInfo>();
+    InitAlertHistInfo(*entry);
+    std::memcpy(&entry->Info, info, sizeof(AlertInfo));
+    entry->Time = static_cast<std::int32_t>(time);
+    entry->Date = static_cast<std::int32_t>(date);
+    // Cut to 12 bytes, as a history file's Data is when it is read back.
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(valueText.GetLength()), sizeof entry->Data - 1);
+    std::memcpy(entry->Data, valueText.GetString(), length);
+    entry->Data[length] = '\0';
+    item->AddAlertInfo(entry.release());
+    return 1;
+}
+
+void CVuRedodMgr::SetKTAlertConditionInfo(const CString& condition, const CString& field, const CString& provider,
+                                          const CString& occurTime, const CString& symbolID, const long& triggerTime,
+                                          const CString& note, const CString& value)
+{
+    m_sKTCondition = condition;
+    m_sKTField = field;
+    m_sKTProvider = provider;
+    m_sKTOccurTime = occurTime;
+    m_sKTSymbolID = symbolID;
+    m_lTriggerTime = triggerTime;
+    m_sKTNote = note;
+    m_sKTValue = value;
+}
+
+CAlertMap<CAlertItem>& CVuRedodMgr::AlertMap()
+{
+    static CAlertMap<CAlertItem> map;
+    return map;
+}
+
+CAlertMap<CAlertHistItem>& CVuRedodMgr::HistMap()
+{
+    static CAlertMap<CAlertHistItem> map;
+    return map;
+}
+
+std::map<CString, std::vector<CString>>& CVuRedodMgr::AlertReadIDMap()
+{
+    static std::map<CString, std::vector<CString>> map;
+    return map;
+}
+
+CRWLock& CVuRedodMgr::AlertWLock()
+{
+    static CRWLock lock;
+    return lock;
+}
+
+CString CVuRedodMgr::GetCurrentDate() { return m_sCurrentDate; }
+
+CString CVuRedodMgr::GetOwnerID() { return m_sOwnerID; }

@@ -1,0 +1,60 @@
+// The two alert XML files: their names, element names and paths, and the text rules that their
+// readers and writers share.
+#pragma once
+
+#include "platform/core/CString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace detail {
+
+inline constexpr char kAlertListFile[] = "AlertList.xml";
+inline constexpr char kAlertListElement[] = "AlertList";
+inline constexpr char kAlertSoundElement[] = "AlertSound";
+inline constexpr char kAlertListPath[] = "/Result/AlertList/List";
+inline constexpr char kAlertSoundPath[] = "/Result/AlertSound/List";
+
+inline constexpr char kHistListElement[] = "AlertHistoryList";
+inline constexpr char kHistSoundElement[] = "AlertHistoryListSound";
+inline constexpr char kHistListPath[] = "/Result/AlertHistoryList/List";
+inline constexpr char kHistSoundPath[] = "/Result/AlertHistoryListSound/List";
+
+// The longest symbol ID the list reader keeps, in bytes; the item's field holds 40.
+inline constexpr std::size_t kMaxSymbolIDLength = 36;
+
+// The history file of a day: "AlertHist_" + YYYYMMDD + ".xml".
+CString HistFileName(const CString& date);
+
+// Appends text with the five XML special characters replaced by their entities. Every ampersand of
+// the text is escaped, so a note that holds "&amp;" is written "&amp;amp;" and reads back as it was.
+void AppendEscaped(std::string& out, std::string_view text);
+
+// A numeric attribute: optional leading white space, an optional sign, then decimal digits to the
+// end of the text. Anything else ("1.5", "abc", "", "0x10", "5 ") or a value outside the width is
+// no number, and the element that carries it is abandoned.
+std::optional<std::int16_t> ParseInt16(std::string_view text);
+std::optional<std::int32_t> ParseInt32(std::string_view text);
+
+// Copies text into a fixed field, cut to the field's size less its terminator. The cut is by bytes,
+// as the stored files expect; it may split a double-byte character at the very end.
+template <std::size_t N>
+void CopyCut(char (&field)[N], std::string_view text)
+{
+    const std::size_t length = text.size() < N - 1 ? text.size() : N - 1;
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+// The text of a fixed field up to its terminator, never beyond the field.
+template <std::size_t N>
+std::string_view FieldText(const char (&field)[N])
+{
+    return std::string_view(field, strnlen(field, N));
+}
+
+} // namespace detail

@@ -1,0 +1,34 @@
+// CXMLDOMParser: loads one XML file into a map's readers and saves the map's text to it.
+#pragma once
+
+#include "persistence/XmlDocument.h"
+#include "persistence/XmlHolder.h"
+#include "persistence/XmlNode.h"
+#include "platform/core/CString.h"
+#include "platform/core/WinTypes.h"
+
+class CXMLDOMParser {
+public:
+    // Only remembers the path; no file is touched.
+    explicit CXMLDOMParser(CString file);
+    virtual ~CXMLDOMParser();
+    CXMLDOMParser(const CXMLDOMParser&) = delete;
+    CXMLDOMParser& operator=(const CXMLDOMParser&) = delete;
+
+    // Parses the file and hands the holder the elements of soundPath, then those of listPath.
+    // FALSE, with the holder not called, for an empty path, a null holder, or a file that is
+    // missing, unreadable or not well-formed. The holder's own exceptions pass through.
+    BOOL Load(CString listPath, CString soundPath, CXmlHolder* holder);
+    // Replaces the file with the holder's text, or leaves it as it was and returns FALSE (empty
+    // path, null holder, text not built, or the text could not be written in full). The last
+    // argument has no effect.
+    BOOL Save(CString listName, CString soundName, CXmlHolder* holder, int);
+
+    // Reads and parses the file at path into document; FALSE (document emptied) when that fails.
+    static BOOL OpenDocument(CString path, detail::XmlDocument& document);
+    static int GetNodeCount(const CXmlNodeList& nodes);
+    // The node at a zero-based index; FALSE (node unchanged) outside 0 to count - 1.
+    static BOOL GetNode(const CXmlNodeList& nodes, int index, CXmlNode& node);
+
+    CString m_sFile;
+};

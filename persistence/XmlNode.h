@@ -1,0 +1,24 @@
+// The parsed elements that the XML files' readers work on: attribute texts by name, with an absent
+// attribute told apart from an empty one.
+#pragma once
+
+#include "platform/core/CString.h"
+
+#include <vector>
+
+// One element of a loaded document; valid while its document (CXMLDOMParser::Load) lives.
+class CXmlNode {
+public:
+    explicit CXmlNode(const void* element) : m_element(element) {}
+
+    // The attribute's text with entities decoded, converted to the process code page (a character
+    // the code page cannot hold becomes '?'); false when the element has no such attribute.
+    bool GetAttribute(const char* name, CString& value) const;
+    bool HasAttribute(const char* name) const;
+
+private:
+    const void* m_element; // the library's element node
+};
+
+// The elements an absolute path selected, in document order.
+using CXmlNodeList = std::vector<CXmlNode>;

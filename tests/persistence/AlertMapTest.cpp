@@ -1,0 +1,454 @@
+// The alert maps: ownership, copy and comparison, and the two XML files byte for byte.
+#include "persistence/AlertMap.h"
+
+#include "alerts/AlertItem.h"
+#include "host/bundled/HostSettings.h"
+#include "host/lmCommon.h"
+#include "host/lmStock.h"
+#include "persistence/AlertFiles.h"
+#include "persistence/XMLDOMParser.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Mbcs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using AlertMap = CAlertMap<CAlertItem>;
+using HistMap = CAlertMap<CAlertHistItem>;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Fixture(const char* name)
+{
+    return std::string(VUREDOD_FIXTURES) + "/" + name;
+}
+
+// The condition of an alert-list line; note in UTF-8, stored in the process code page.
+AlertInfo Condition(int type, int field, int tickID, const char* value1, const char* value2, int check,
+                    const char* noteUtf8)
+{
+    AlertInfo info;
+    InitAlertInfo(info);
+    info.Type = type;
+    info.Field = field;
+    info.TickID = tickID;
+    std::strcpy(info.Value1, value1);
+    std::strcpy(info.Value2, value2);
+    info.Check = check;
+    std::strcpy(info.Note, FromUtf8(noteUtf8).c_str());
+    return info;
+}
+
+CAlertItem* ItemOf(AlertMap& map, const char* id)
+{
+    CObject*& slot = map[id];
+    if (!slot)
+        slot = new CAlertItem(id);
+    return static_cast<CAlertItem*>(slot);
+}
+
+void Add(AlertMap& map, const char* id, const AlertInfo& info)
+{
+    ItemOf(map, id)->AddAlertInfo(std::make_unique<AlertInfo>(info).release());
+}
+
+void AddHist(HistMap& map, const char* id, const AlertInfo& info, int date, int time, const char* data)
+{
+    CObject*& slot = map[id];
+    if (!slot)
+        slot = new CAlertHistItem(id);
+    auto hist = std::make_unique<AlertHistInfo>();
+    InitAlertHistInfo(*hist);
+    hist->Info = info;
+    hist->Date = date;
+    hist->Time = time;
+    std::strcpy(hist->Data, data);
+    static_cast<CAlertHistItem*>(slot)->AddAlertInfo(hist.release());
+}
+
+// The map that tests/fixtures/alertlist_big5.xml holds; the process code page must be 950.
+void BuildFixtureAlertList(AlertMap& map)
+{
+    Add(map, "2330.TW", Condition(3, 48, 1, "600", "", 1, "台積電 & '許' \"功\" <突破>"));
+    Add(map, "2330.TW", Condition(1, 49, 1, "580.5", "590", 0, ""));
+    Add(map, "2317.TW", Condition(2, 51, 1, "1000", "", 1, "鴻海 成交量"));
+    Add(map, "6488.TWO", Condition(4, 14, -10, "-2.5", "", 1, "環球晶 &amp; 外盤"));
+    map.m_bSoundEnable = 1;
+    map.SetSoundPath(FromUtf8("C:\\Sounds\\許功蓋'警示.wav").c_str());
+}
+
+// The map that tests/fixtures/alerthist_gb2312.xml holds; the process code page must be 936.
+void BuildFixtureHistory(HistMap& map)
+{
+    AddHist(map, "600028.SS", Condition(3, 48, 0, "10", "", 0, "中国石化 & '注意' \"买入\" <突破>"), 20240115,
+            34200, "10.05");
+    AddHist(map, "600028.SS", Condition(1, 52, 0, "100", "200", 0, ""), 20240115, 35100, "150");
+    AddHist(map, "000001.SZ", Condition(2, 78, 0, "-0.5", "", 0, "平安银行"), 20240115, 50399, "-0.52");
+    map.SetSoundPath(FromUtf8("D:\\声音\\提示.wav").c_str());
+}
+
+std::string TextOf(CXmlHolder& map, const char* list, const char* sound)
+{
+    CString out("left over");
+    EXPECT_TRUE(map.WriteXmlText(list, sound, out));
+    return out.str();
+}
+
+// Each test runs in a language of its choosing and a folder of its own; both are restored after.
+class AlertMaps : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::path(testing::TempDir())
+            / ("alertmaps_" + std::to_string(getpid()) + "_"
+               + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        SetProcessCodePage(m_savedCodePage);
+        bundled::SetTraditionChinese(m_savedTraditional);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    static void UseLanguage(bool traditional)
+    {
+        bundled::SetTraditionChinese(traditional);
+        ASSERT_TRUE(SetProcessCodePage(traditional ? CP_BIG5 : CP_GBK));
+    }
+
+    std::string PathOf(const char* name) const { return (m_folder / name).string(); }
+
+    // Writes text as a file of this test's folder and loads it into an alert map.
+    BOOL LoadText(AlertMap& map, const std::string& text) const
+    {
+        const std::string path = PathOf("AlertList.xml");
+        std::ofstream(path, std::ios::binary) << text;
+        CXMLDOMParser parser(path.c_str());
+        return parser.Load(detail::kAlertListPath, detail::kAlertSoundPath, &map);
+    }
+
+private:
+    unsigned m_savedCodePage { GetACP() };
+    bool m_savedTraditional { IsTraditionChinese() != FALSE };
+    std::filesystem::path m_folder;
+};
+
+} // namespace
+
+TEST_F(AlertMaps, EmptyMapWritesDeclarationSectionsAndSound)
+{
+    // Columns: Traditional Chinese, the declaration expected (chosen by the host's language).
+    const struct {
+        bool traditional;
+        const char* declaration;
+    } cases[] = {
+        {true, "<?xml version='1.0' encoding='big5' ?>\n"},
+        {false, "<?xml version='1.0' encoding='gb2312' ?>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.traditional ? "big5" : "gb2312");
+        UseLanguage(c.traditional);
+        AlertMap map;
+        map.m_bSoundEnable = 7;
+        map.SetSoundPath("C:\\Sounds\\Ding.wav");
+        EXPECT_EQ(TextOf(map, detail::kAlertListElement, detail::kAlertSoundElement),
+                  std::string(c.declaration)
+                      + "<Result>\n<AlertList>\n</AlertList>\n<AlertSound>\n"
+                        "\t<List Enable='1' Path='C:\\Sounds\\Ding.wav'/>\n</AlertSound>\n</Result>\n");
+    }
+}
+
+TEST_F(AlertMaps, WritesTheGoldenFilesByteForByte)
+{
+    UseLanguage(true);
+    AlertMap alerts;
+    BuildFixtureAlertList(alerts);
+    // An item without records writes nothing.
+    ItemOf(alerts, "1101.TW");
+    alerts["9999.TW"] = nullptr;
+    EXPECT_EQ(TextOf(alerts, detail::kAlertListElement, detail::kAlertSoundElement),
+              ReadFile(Fixture("alertlist_big5.xml")));
+
+    UseLanguage(false);
+    HistMap history;
+    BuildFixtureHistory(history);
+    EXPECT_EQ(TextOf(history, detail::kHistListElement, detail::kHistSoundElement),
+              ReadFile(Fixture("alerthist_gb2312.xml")));
+}
+
+TEST_F(AlertMaps, FilesOfBothCodePagesLoadUnchanged)
+{
+    UseLanguage(true);
+    AlertMap expected;
+    BuildFixtureAlertList(expected);
+    AlertMap alerts;
+    CXMLDOMParser listFile(Fixture("alertlist_big5.xml").c_str());
+    ASSERT_TRUE(listFile.Load(detail::kAlertListPath, detail::kAlertSoundPath, &alerts));
+    EXPECT_TRUE(alerts.IsEqual(expected));
+    EXPECT_EQ(alerts.GetCount(), 3);
+    CObject* item = nullptr;
+    ASSERT_TRUE(alerts.Lookup("2330.TW", item));
+    EXPECT_EQ(std::string(static_cast<CAlertItem*>(item)->GetAlertInfo(0)->Note),
+              FromUtf8("台積電 & '許' \"功\" <突破>"));
+
+    UseLanguage(false);
+    HistMap history;
+    CXMLDOMParser histFile(Fixture("alerthist_gb2312.xml").c_str());
+    ASSERT_TRUE(histFile.Load(detail::kHistListPath, detail::kHistSoundPath, &history));
+    EXPECT_EQ(TextOf(history, detail::kHistListElement, detail::kHistSoundElement),
+              ReadFile(Fixture("alerthist_gb2312.xml")));
+    ASSERT_TRUE(history.Lookup("600028.SS", item));
+    const auto* hist = static_cast<CAlertHistItem*>(item);
+    ASSERT_EQ(hist->GetInfoCount(), 2);
+    EXPECT_EQ(std::string(hist->GetHistInfo(0)->Info.Note), FromUtf8("中国石化 & '注意' \"买入\" <突破>"));
+    EXPECT_EQ(int{hist->GetHistInfo(1)->Time}, 35100);
+    EXPECT_EQ(history.GetSoundPath().str(), FromUtf8("D:\\声音\\提示.wav"));
+}
+
+TEST_F(AlertMaps, SaveAndLoadRestoreTheMapWithDefaultState)
+{
+    UseLanguage(true);
+    AlertMap saved;
+    BuildFixtureAlertList(saved);
+    CObject* item = nullptr;
+    ASSERT_TRUE(saved.Lookup("2317.TW", item));
+    AlertInfo& fired = *static_cast<CAlertItem*>(item)->GetAlertInfo(0);
+    fired.Armed = 1;
+    fired.FirstData = 0;
+    fired.CrossSide = 1;
+    fired.LastTick = 88;
+    // An item without records leaves no line, so it does not come back.
+    ItemOf(saved, "1101.TW");
+    const std::string path = PathOf("AlertList.xml");
+    CXMLDOMParser parser(path.c_str());
+    ASSERT_TRUE(parser.Save(detail::kAlertListElement, detail::kAlertSoundElement, &saved, 0));
+
+    AlertMap loaded;
+    ASSERT_TRUE(parser.Load(detail::kAlertListPath, detail::kAlertSoundPath, &loaded));
+    AlertMap expected;
+    BuildFixtureAlertList(expected);
+    EXPECT_TRUE(loaded.IsEqual(expected));
+    EXPECT_FALSE(loaded.Lookup("1101.TW", item));
+    CString key;
+    for (POSITION pos = loaded.GetStartPosition(); pos;) {
+        loaded.GetNextAssoc(pos, key, item);
+        const auto* alertItem = static_cast<CAlertItem*>(item);
+        for (int i = 0; i < alertItem->GetInfoCount(); ++i) {
+            SCOPED_TRACE(std::string(key) + " #" + std::to_string(i));
+            const AlertInfo& info = *alertItem->GetAlertInfo(i);
+            EXPECT_EQ(int{info.Armed}, 0);
+            EXPECT_EQ(int{info.FirstData}, 1);
+            EXPECT_EQ(int{info.CrossSide}, 2);
+            EXPECT_EQ(int{info.LastTick}, -1);
+            EXPECT_EQ(static_cast<const CAlertItemBase*>(info.Owner), alertItem);
+        }
+    }
+}
+
+TEST_F(AlertMaps, ListReaderGroupsByIdAndSkipsBadElements)
+{
+    const std::string id40 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789WXYZ";
+    AlertMap map;
+    ASSERT_TRUE(LoadText(map,
+                         "<Result><AlertList>"
+                         "<List ID='2330.TW' Type='3' Value1='1' Value2=''/>"
+                         "<List Type='3' Value1='no ID' Value2=''/>"
+                         "<List ID='' Type='3' Value1='empty ID' Value2=''/>"
+                         "<List ID='2317.TW' Type='x' Value1='rejected first' Value2=''/>"
+                         "<List ID='" + id40 + "' Type='4' Value1='long' Value2=''/>"
+                         "<List ID='2330.TW' Type='4' Value1='2' Value2=''/>"
+                         "<List ID='2330.tw' Type='1' Value1='other key' Value2=''/>"
+                         "</AlertList></Result>"));
+    // Columns: key, the Value1 of its records in file order (keys are
+    // case-sensitive, an ID keeps 36 bytes, an item stays when its first element is rejected).
+    const struct {
+        std::string key;
+        std::vector<std::string> values;
+    } cases[] = {
+        {"2330.TW", {"1", "2"}},
+        {"2330.tw", {"other key"}},
+        {"2317.TW", {}},
+        {id40.substr(0, 36), {"long"}},
+    };
+    EXPECT_EQ(map.GetCount(), 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        CObject* value = nullptr;
+        ASSERT_TRUE(map.Lookup(c.key, value));
+        const auto* item = static_cast<CAlertItem*>(value);
+        EXPECT_EQ(std::string(item->GetID()), c.key);
+        std::vector<std::string> values;
+        for (int i = 0; i < item->GetInfoCount(); ++i)
+            values.emplace_back(item->GetAlertInfo(i)->Value1);
+        EXPECT_EQ(values, c.values);
+    }
+}
+
+TEST_F(AlertMaps, SoundReaderTakesTheLastCompleteElement)
+{
+    // Columns: the file's sound section (null: none), Enable and Path expected, starting from a map
+    // whose setting is Enable 1, Path "old". No element resets the setting, the last element wins,
+    // and an element without Path or with a bad Enable is skipped as a whole.
+    const struct {
+        const char* section;
+        int enable;
+        const char* path;
+    } cases[] = {
+        {nullptr, 0, ""},
+        {"<AlertSound></AlertSound>", 0, ""},
+        {"<AlertSound><List Enable='0' Path='a.wav'/></AlertSound>", 0, "a.wav"},
+        {"<AlertSound><List Enable='1' Path='a.wav'/><List Enable='0' Path='b.wav'/></AlertSound>", 0, "b.wav"},
+        {"<AlertSound><List Path='&apos;s.wav'/></AlertSound>", 1, "'s.wav"},
+        {"<AlertSound><List Enable='0' Path=''/></AlertSound>", 0, ""},
+        {"<AlertSound><List Enable='0'/></AlertSound>", 1, "old"},
+        {"<AlertSound><List Enable='0' Path='a.wav'/><List Enable='1'/></AlertSound>", 0, "a.wav"},
+        {"<AlertSound><List Enable='yes' Path='a.wav'/></AlertSound>", 1, "old"},
+        {"<AlertSound><List Enable='70000' Path='a.wav'/></AlertSound>", 1, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section ? c.section : "(no section)");
+        AlertMap map;
+        map.m_bSoundEnable = 1;
+        map.SetSoundPath("old");
+        ASSERT_TRUE(LoadText(map, std::string("<Result>") + (c.section ? c.section : "") + "</Result>"));
+        EXPECT_EQ(map.m_bSoundEnable, c.enable);
+        EXPECT_EQ(map.GetSoundPath().str(), c.path);
+    }
+}
+
+TEST_F(AlertMaps, SoundPathIsEscapedAndReadsBack)
+{
+    UseLanguage(true);
+    AlertMap map;
+    map.SetSoundPath("C:\\It's <&> \"x\".wav");
+    const std::string text = TextOf(map, detail::kAlertListElement, detail::kAlertSoundElement);
+    EXPECT_NE(text.find("Path='C:\\It&apos;s &lt;&amp;&gt; &quot;x&quot;.wav'/>"), std::string::npos) << text;
+    AlertMap loaded;
+    ASSERT_TRUE(LoadText(loaded, text));
+    EXPECT_EQ(loaded.GetSoundPath().str(), "C:\\It's <&> \"x\".wav");
+}
+
+TEST_F(AlertMaps, FailedLoadLeavesTheMapAsItWas)
+{
+    // Columns: the file (null: none), the result expected (a root other than Result selects nothing).
+    const struct {
+        const char* text;
+        BOOL loaded;
+    } cases[] = {
+        {nullptr, FALSE},
+        {"<Result><AlertList><List ID='1' Value1='' Value2=''>", FALSE},
+        {"<Other><AlertList><List ID='1' Value1='' Value2=''/></AlertList></Other>", TRUE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(missing file)");
+        AlertMap map;
+        UseLanguage(true);
+        Add(map, "2330.TW", Condition(3, 48, 1, "600", "", 1, ""));
+        map.m_bSoundEnable = 1;
+        map.SetSoundPath("keep.wav");
+        std::filesystem::remove(PathOf("AlertList.xml"));
+        BOOL result = FALSE;
+        if (c.text) {
+            result = LoadText(map, c.text);
+        } else {
+            CXMLDOMParser parser(PathOf("AlertList.xml").c_str());
+            result = parser.Load(detail::kAlertListPath, detail::kAlertSoundPath, &map);
+        }
+        EXPECT_EQ(result, c.loaded);
+        EXPECT_EQ(map.GetCount(), 1);
+        EXPECT_EQ(map.m_bSoundEnable, c.loaded ? 0 : 1);
+        EXPECT_EQ(map.GetSoundPath().str(), c.loaded ? "" : "keep.wav");
+    }
+}
+
+TEST_F(AlertMaps, AssignmentCopiesDeeplyWithoutKeys)
+{
+    UseLanguage(true);
+    AlertMap source;
+    BuildFixtureAlertList(source);
+    source["9999.TW"] = nullptr;
+    ItemOf(source, "2330.TW")->m_pStockKey = new CStockKey;
+
+    AlertMap expected;
+    BuildFixtureAlertList(expected);
+
+    AlertMap target;
+    Add(target, "0050.TW", Condition(3, 48, 1, "1", "", 1, ""));
+    target = source;
+    EXPECT_TRUE(target.IsEqual(expected));
+    EXPECT_EQ(target.GetCount(), 3);
+    CObject* value = nullptr;
+    EXPECT_FALSE(target.Lookup("9999.TW", value));
+    EXPECT_FALSE(target.Lookup("0050.TW", value));
+    ASSERT_TRUE(target.Lookup("2330.TW", value));
+    const auto* copied = static_cast<CAlertItem*>(value);
+    EXPECT_NE(copied, ItemOf(source, "2330.TW"));
+    EXPECT_EQ(copied->m_pStockKey, nullptr);
+    EXPECT_EQ(static_cast<const CAlertItemBase*>(copied->GetAlertInfo(0)->Owner), copied);
+    EXPECT_EQ(target.m_bSoundEnable, 1);
+    EXPECT_EQ(target.GetSoundPath(), source.GetSoundPath());
+
+    // Assigning a map to itself must not empty it.
+    AlertMap& alias = target;
+    target = alias;
+    EXPECT_TRUE(target.IsEqual(expected));
+
+    target.RemoveAllItems();
+    EXPECT_EQ(target.GetCount(), 0);
+    EXPECT_EQ(target.m_bSoundEnable, 0);
+    EXPECT_TRUE(target.GetSoundPath().IsEmpty());
+}
+
+TEST_F(AlertMaps, EqualityOfMaps)
+{
+    UseLanguage(true);
+    // Columns: what the second map changes from the fixture's map, whether the maps stay equal
+    // (sound, keys in step, records pairwise; two empty maps are never equal).
+    const struct {
+        const char* change;
+        void (*apply)(AlertMap&);
+        bool equal;
+    } cases[] = {
+        {"nothing", [](AlertMap&) {}, true},
+        {"runtime state", [](AlertMap& m) { ItemOf(m, "2330.TW")->GetAlertInfo(0)->Armed = 1; }, true},
+        {"one note", [](AlertMap& m) { std::strcpy(ItemOf(m, "2317.TW")->GetAlertInfo(0)->Note, "x"); }, false},
+        {"sound flag", [](AlertMap& m) { m.m_bSoundEnable = 0; }, false},
+        {"sound path", [](AlertMap& m) { m.SetSoundPath("other.wav"); }, false},
+        {"a record more", [](AlertMap& m) { Add(m, "2317.TW", Condition(3, 48, 1, "1", "", 1, "")); }, false},
+        {"a key more", [](AlertMap& m) { ItemOf(m, "1101.TW"); }, false},
+        {"a key less", [](AlertMap& m) {
+             delete m["6488.TWO"];
+             m.RemoveKey("6488.TWO");
+         }, false},
+        {"everything removed", [](AlertMap& m) { m.RemoveAllItems(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        AlertMap first;
+        BuildFixtureAlertList(first);
+        AlertMap second;
+        BuildFixtureAlertList(second);
+        c.apply(second);
+        EXPECT_EQ(first.IsEqual(second) != FALSE, c.equal);
+        EXPECT_EQ(second.IsEqual(first) != FALSE, c.equal);
+    }
+    const AlertMap empty;
+    const AlertMap otherEmpty;
+    EXPECT_FALSE(empty.IsEqual(otherEmpty));
+    EXPECT_FALSE(empty.IsEqual(empty));
+}
