@@ -56,16 +56,19 @@ bool CarriesInnerOuter(std::int32_t type)
 // every condition would read the same.
 class RecordFacts {
 public:
-    explicit RecordFacts(AlertDataNotify::AlertData* p) : m_p(p) {}
+    explicit RecordFacts(AlertDataNotify::AlertData* p) : m_p(p), m_symbol(*p) {}
 
     std::int32_t SymbolType()
     {
         if (!m_haveType) {
-            m_type = GetItemSymbolType(m_p);
+            m_type = m_symbol.Type();
             m_haveType = true;
         }
         return m_type;
     }
+
+    // The record's symbol, looked up once for every field that the conditions read.
+    RecordSymbol& Symbol() { return m_symbol; }
 
     // The preconditions that stop the whole item when they fail.
     bool Usable()
@@ -81,7 +84,7 @@ public:
     std::int32_t Seconds()
     {
         if (!m_haveSeconds) {
-            m_seconds = GetFieldNumber(m_p, 47).raw;
+            m_seconds = GetFieldNumber(m_symbol, 47).raw;
             m_haveSeconds = true;
         }
         return m_seconds;
@@ -105,6 +108,7 @@ private:
     }
 
     AlertDataNotify::AlertData* m_p;
+    RecordSymbol m_symbol;
     bool m_haveType {};
     bool m_haveUsable {};
     bool m_haveSeconds {};
@@ -142,9 +146,9 @@ double TextDouble(const CString& text) { return strtod_l(text, nullptr, NumberLo
 
 // A number from GetFieldNumber, with the integer reading of its text: for the decimal texts the
 // plain fields print, atol's integer is the number truncated toward zero.
-bool ReadPlain(AlertDataNotify::AlertData* p, std::int32_t field, Reading& out)
+bool ReadPlain(RecordSymbol& symbol, std::int32_t field, Reading& out)
 {
-    const FieldNumber number = GetFieldNumber(p, field);
+    const FieldNumber number = GetFieldNumber(symbol, field);
     if (number.raw == kNoValue || !number.shown)
         return false;
     out.field = field;
@@ -209,10 +213,10 @@ bool ReadCondition(AlertDataNotify::AlertData* p, const AlertInfo& c, RecordFact
     switch (c.TickID) {
     case -10: {
         if (field == 80)
-            return ReadPlain(p, 80, out);
+            return ReadPlain(facts.Symbol(), 80, out);
         if (field != 14 && field != 15)
             return false;
-        const std::int32_t r = CarriesInnerOuter(facts.SymbolType()) ? GetFieldNumber(p, field).raw : kNoValue;
+        const std::int32_t r = CarriesInnerOuter(facts.SymbolType()) ? GetFieldNumber(facts.Symbol(), field).raw : kNoValue;
         out.source = Source::InnerOuter;
         return ReadScaled(p, field, r, out);
     }
@@ -226,17 +230,17 @@ bool ReadCondition(AlertDataNotify::AlertData* p, const AlertInfo& c, RecordFact
 
     switch (field) {
     case 48: case 66: case 78: case 79: case 80:
-        return ReadPlain(p, field, out);
+        return ReadPlain(facts.Symbol(), field, out);
     case 49:
     case 50: {
-        const FieldNumber quote = GetFieldNumber(p, field);
+        const FieldNumber quote = GetFieldNumber(facts.Symbol(), field);
         if (quote.raw == kMarketPrice) {
             out.value.marketQuote = true;
-            return ReadPlain(p, 48, out);
+            return ReadPlain(facts.Symbol(), 48, out);
         }
         if (quote.raw == kNegativeMarketPrice)
             return false;
-        return ReadPlain(p, field, out);
+        return ReadPlain(facts.Symbol(), field, out);
     }
     case 51:
     case 52:
@@ -247,7 +251,7 @@ bool ReadCondition(AlertDataNotify::AlertData* p, const AlertInfo& c, RecordFact
         break;
     }
     out.source = Source::Scaled;
-    return ReadScaled(p, field, GetFieldNumber(p, field).raw, out);
+    return ReadScaled(p, field, GetFieldNumber(facts.Symbol(), field).raw, out);
 }
 
 // The text the value was read from, as the history and the alert center record it.

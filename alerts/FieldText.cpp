@@ -58,43 +58,7 @@ SymbolIdText FormSymbolId(const AlertData& record)
     return id;
 }
 
-// The host key, with whether the directory knew the symbol (its price texts are "--" otherwise).
-class SymbolKey : public CStaticKey {
-public:
-    explicit SymbolKey(const char* symbolID) : CStaticKey(symbolID) {}
-    bool Known() const { return Symbol() != nullptr; }
-};
-
-// The host builds a key per attribute read; one key per call gives the same answers, and it is
-// built only when a rule needs an attribute (a tick volume usually needs none).
-class SymbolLookup {
-public:
-    explicit SymbolLookup(const AlertData& record) : m_record(record) {}
-
-    const SymbolKey& Key()
-    {
-        if (!m_key)
-            m_key.emplace(FormSymbolId(m_record).bytes.data());
-        return *m_key;
-    }
-    std::int32_t Type() { return Key().GetSymbolType(); }
-    std::int32_t SubType() { return Key().GetSubType(); }
-    std::int32_t ExchID() { return Key().GetExchID(); }
-
-    std::int32_t TradeUnit()
-    {
-        if (m_record.nUnitFlag == 1)
-            return 1;
-        const std::int32_t unit = Key().GetFieldValue(CStaticKey::kFieldTradeUnit);
-        return unit < 1 ? 1 : unit;
-    }
-
-    const AlertData& Record() const { return m_record; }
-
-private:
-    const AlertData& m_record;
-    std::optional<SymbolKey> m_key;
-};
+using SymbolLookup = detail::RecordSymbol;
 
 // How a field's value is shown; the number a reader gets back follows from the same shape.
 enum class Shape { Empty, Dashes, Integer, Price, MarketOrPrice, Date, Clock, Basis, ChangePercent, Ratio };
@@ -414,6 +378,32 @@ bool FitsInt32(double v) { return v > -2147483649.0 && v < 2147483648.0; }
 
 } // namespace
 
+namespace detail {
+
+const SymbolKey& RecordSymbol::Key()
+{
+    if (!m_key)
+        m_key.emplace(FormSymbolId(m_record).bytes.data());
+    return *m_key;
+}
+
+std::int32_t RecordSymbol::TradeUnit()
+{
+    if (m_record.nUnitFlag == 1)
+        return 1;
+    const std::int32_t unit = Key().GetFieldValue(CStaticKey::kFieldTradeUnit);
+    return unit < 1 ? 1 : unit;
+}
+
+std::int32_t GetFieldText(RecordSymbol& symbol, std::int32_t field, CString& text)
+{
+    text.Empty();
+    const FieldResult r = Compute(symbol, field);
+    Print(r, symbol, text);
+    return r.raw;
+}
+
+} // namespace detail
 
 std::int32_t GetFieldText(const AlertData* p, std::int32_t field, CString& text)
 {
@@ -424,9 +414,7 @@ std::int32_t GetFieldText(const AlertData* p, std::int32_t field, CString& text)
         return kNoValue;
     }
     SymbolLookup symbol(*p);
-    const FieldResult r = Compute(symbol, field);
-    Print(r, symbol, text);
-    return r.raw;
+    return detail::GetFieldText(symbol, field, text);
 }
 
 CString GetItemSymbolID(const AlertData* p)
@@ -603,6 +591,11 @@ FieldNumber GetFieldNumber(const AlertData* p, std::int32_t field)
     if (p == nullptr)
         return { kNoValue, false, 0.0 };
     SymbolLookup symbol(*p);
+    return GetFieldNumber(symbol, field);
+}
+
+FieldNumber GetFieldNumber(RecordSymbol& symbol, std::int32_t field)
+{
     const FieldResult r = Compute(symbol, field);
     FieldNumber n { r.raw, true, 0.0 };
     switch (r.shape) {

@@ -2,11 +2,13 @@
 // symbol has in the host's static data, and the scaled and abbreviated volume texts.
 #pragma once
 
+#include "host/lmStock.h"
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 #include "records/AlertData.h"
 
 #include <cstdint>
+#include <optional>
 
 // The raw value of a field and, in text, what the user sees; a field this library does not show
 // gives the no-value marker and an empty text, an absent value the marker (or the 0 or negative
@@ -45,6 +47,36 @@ struct FieldNumber {
     double value {};
 };
 FieldNumber GetFieldNumber(const AlertDataNotify::AlertData* p, std::int32_t field);
+
+// The host key, with whether the directory knew the symbol (its price texts are "--" otherwise).
+class SymbolKey : public CStaticKey {
+public:
+    explicit SymbolKey(const char* symbolID) : CStaticKey(symbolID) {}
+    bool Known() const { return Symbol() != nullptr; }
+};
+
+// A record's symbol in the host's static data, looked up when a rule first needs an attribute
+// (a tick volume usually needs none) and then kept for every field read of the same record: the
+// attributes depend on the record alone, so the answers are those of a key built per read.
+class RecordSymbol {
+public:
+    explicit RecordSymbol(const AlertDataNotify::AlertData& record) : m_record(record) {}
+
+    const SymbolKey& Key();
+    std::int32_t Type() { return Key().GetSymbolType(); }
+    std::int32_t SubType() { return Key().GetSubType(); }
+    std::int32_t ExchID() { return Key().GetExchID(); }
+    std::int32_t TradeUnit();
+    const AlertDataNotify::AlertData& Record() const { return m_record; }
+
+private:
+    const AlertDataNotify::AlertData& m_record;
+    std::optional<SymbolKey> m_key;
+};
+
+// GetFieldText and GetFieldNumber of the record that symbol was made for.
+std::int32_t GetFieldText(RecordSymbol& symbol, std::int32_t field, CString& text);
+FieldNumber GetFieldNumber(RecordSymbol& symbol, std::int32_t field);
 
 // atof of a price text that prints raw at the given decimals ("600.5" for 6005 at 1): the
 // market-price marker reads as itself, the no-value marker as 0 (its text is "--").

@@ -2,18 +2,26 @@
 
 include_guard(GLOBAL)
 
-# vuredod_add_test(NAME SOURCES... [LIBS ...] [LABELS ...])
+# vuredod_add_test(NAME SOURCES... [LIBS ...] [LABELS ...] [SERIAL])
 # One GoogleTest executable per area; every test in it is registered with CTest by name.
-# LABELS "threaded" marks suites that the ThreadSanitizer build runs.
+# LABELS "threaded" marks suites that the ThreadSanitizer build runs. SERIAL keeps the suite's
+# tests from running alongside other tests (for suites that read a file every process shares).
 function(vuredod_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  set(properties)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
   find_package(GTest REQUIRED)
   include(GoogleTest)
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE VUREDOD_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 
 # vuredod_add_bench(NAME SOURCES... [LIBS ...])

@@ -21,16 +21,6 @@ constexpr std::size_t kFieldCount = 11;
 constexpr std::size_t kMaxIdLength = 39;
 constexpr int kMaxDecimals = 6;
 
-std::string UpperAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
-
 std::string_view Trim(std::string_view s)
 {
     const auto first = s.find_first_not_of(" \t\r");
@@ -195,10 +185,10 @@ SymbolDirectory SymbolDirectory::Parse(std::string_view text)
         if (fields.size() != kFieldCount)
             parser.Fail("has " + std::to_string(fields.size()) + " fields, expected " + std::to_string(kFieldCount));
         SymbolRecord record = ParseRecord(fields, parser);
-        const auto [it, inserted] = directory.m_byId.emplace(UpperAscii(record.id), directory.m_symbols.size());
+        const auto [it, inserted] = directory.m_byId.emplace(record.id, directory.m_symbols.size());
         if (!inserted)
             parser.Fail("duplicate symbol ID \"" + record.id + "\" (first on line " + std::to_string(lineOfSymbol[it->second]) + ")");
-        directory.m_byReadId.emplace(UpperAscii(record.readId), directory.m_symbols.size());
+        directory.m_byReadId.emplace(record.readId, directory.m_symbols.size());
         directory.m_symbols.push_back(std::move(record));
         lineOfSymbol.push_back(lineNumber);
     }
@@ -221,17 +211,43 @@ SymbolDirectory SymbolDirectory::LoadFile(const std::string& path)
     }
 }
 
+namespace {
+constexpr unsigned char UpperByte(char c)
+{
+    return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+}
+} // namespace
+
+std::size_t SymbolDirectory::NoCaseHash::operator()(std::string_view text) const noexcept
+{
+    // FNV-1a over the upper-cased bytes.
+    std::size_t h = 14695981039346656037ull;
+    for (const char c : text)
+        h = (h ^ UpperByte(c)) * 1099511628211ull;
+    return h;
+}
+
+bool SymbolDirectory::NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperByte(a[i]) != UpperByte(b[i]))
+            return false;
+    return true;
+}
+
 SymbolDirectory SymbolDirectory::Bundled() { return Parse(BundledSymbolsText()); }
 
 const SymbolRecord* SymbolDirectory::Find(std::string_view symbolId) const
 {
-    const auto it = m_byId.find(UpperAscii(symbolId));
+    const auto it = m_byId.find(symbolId);
     return it == m_byId.end() ? nullptr : &m_symbols[it->second];
 }
 
 const SymbolRecord* SymbolDirectory::FindByReadId(std::string_view readId) const
 {
-    const auto it = m_byReadId.find(UpperAscii(readId));
+    const auto it = m_byReadId.find(readId);
     return it == m_byReadId.end() ? nullptr : &m_symbols[it->second];
 }
 

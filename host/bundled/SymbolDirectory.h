@@ -52,9 +52,21 @@ public:
     const std::vector<SymbolRecord>& Symbols() const { return m_symbols; }
 
 private:
+    // IDs compare without regard to ASCII case; looked up by string_view without building a key,
+    // since every arriving record looks its symbol up.
+    struct NoCaseHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept;
+    };
+    struct NoCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const noexcept;
+    };
+    using Index = std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual>;
+
     std::vector<SymbolRecord> m_symbols; // in file order
-    std::unordered_map<std::string, std::size_t> m_byId;     // exact symbol ID to index
-    std::unordered_map<std::string, std::size_t> m_byReadId; // read ID to its first index
+    Index m_byId;     // symbol ID to index
+    Index m_byReadId; // read ID to its first index
 };
 
 // The directory the bundled services answer from: the bundled one until the host application
