@@ -3,6 +3,8 @@
 // the texts must agree with the texts read back.
 #include "alerts/FieldText.h"
 
+#include "FuzzSupport.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -12,10 +14,8 @@
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 55;
+using fuzz_support::kHeaderSize;
 constexpr std::size_t kCodeAt = 6;
-constexpr std::size_t kQuoteLenAt = 31;
-constexpr std::size_t kTickLenAt = 43;
 
 // Every field of the table, then fields it does not list.
 constexpr std::int32_t kFields[] = {
@@ -34,33 +34,8 @@ constexpr Symbol kSymbols[] = {
     { 8, "600519" }, { 9, "000001" }, { 7, "0700" }, { 12, "AAPL" }, { 5, "USDTWD" },
 };
 
-std::int32_t Word(const std::vector<unsigned char>& bytes, std::size_t at)
-{
-    std::int32_t value;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
-}
-
-void SetWord(std::vector<unsigned char>& bytes, std::size_t at, std::int32_t value)
-{
-    std::memcpy(bytes.data() + at, &value, sizeof value);
-}
-
-// The callers' promise: the buffer holds 55 + nQuoteLen + nTickLen bytes. Negative lengths stay,
-// they are input the accessors must refuse.
-void ClampLengths(std::vector<unsigned char>& bytes)
-{
-    const auto body = static_cast<std::int64_t>(bytes.size() - kHeaderSize);
-    std::int64_t quote = Word(bytes, kQuoteLenAt);
-    if (quote > body)
-        quote = body;
-    std::int64_t tick = Word(bytes, kTickLenAt);
-    const std::int64_t room = body - (quote > 0 ? quote : 0);
-    if (tick > room)
-        tick = room;
-    SetWord(bytes, kQuoteLenAt, static_cast<std::int32_t>(quote));
-    SetWord(bytes, kTickLenAt, static_cast<std::int32_t>(tick));
-}
+using fuzz_support::ClampLengths;
+using fuzz_support::Word;
 
 void PickSymbol(std::vector<unsigned char>& bytes)
 {

@@ -2,6 +2,8 @@
 // bytes actually given, and every Field ID the library reads goes through all three accessors.
 #include "records/FieldAccess.h"
 
+#include "FuzzSupport.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +12,7 @@
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 55;
-constexpr std::size_t kQuoteLenAt = 31;
-constexpr std::size_t kTickLenAt = 43;
+using fuzz_support::kHeaderSize;
 
 constexpr std::int32_t kFields[] = {
     3,   4,   5,   6,   7,   8,   9,   10,  11,  13,  14,  15,  17,  22,  23,  24,  25,  26,   27,
@@ -21,33 +21,8 @@ constexpr std::int32_t kFields[] = {
     685, 686, 687, 688, 689, 690, 691, 692, 693, 694, 695, 696, 697, 698, 699, 1001,
 };
 
-std::int32_t Word(const std::vector<unsigned char>& bytes, std::size_t at)
-{
-    std::int32_t value;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
-}
-
-void SetWord(std::vector<unsigned char>& bytes, std::size_t at, std::int32_t value)
-{
-    std::memcpy(bytes.data() + at, &value, sizeof value);
-}
-
-// The callers' promise: the buffer holds 55 + nQuoteLen + nTickLen bytes. Negative lengths stay,
-// they are input the accessors must refuse.
-void ClampLengths(std::vector<unsigned char>& bytes)
-{
-    const auto body = static_cast<std::int64_t>(bytes.size() - kHeaderSize);
-    std::int64_t quote = Word(bytes, kQuoteLenAt);
-    if (quote > body)
-        quote = body;
-    std::int64_t tick = Word(bytes, kTickLenAt);
-    const std::int64_t room = body - (quote > 0 ? quote : 0);
-    if (tick > room)
-        tick = room;
-    SetWord(bytes, kQuoteLenAt, static_cast<std::int32_t>(quote));
-    SetWord(bytes, kTickLenAt, static_cast<std::int32_t>(tick));
-}
+using fuzz_support::ClampLengths;
+using fuzz_support::Word;
 
 void Query(const AlertDataNotify::AlertData* record, std::int32_t field)
 {
