@@ -15,6 +15,9 @@
 #include "resources/Resource.h"
 
 #include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -140,21 +143,25 @@ struct Reading {
     CString text;           // filled for every source but Plain, which prints only on a firing
 };
 
-// atol, strtod of a value text as the Part reads it, in the C locale.
+// atol and strtod of a value text, in the C locale.
 long TextInteger(const CString& text) { return std::strtol(text, nullptr, 10); }
 double TextDouble(const CString& text) { return strtod_l(text, nullptr, NumberLocale()); }
 
 // A number from GetFieldNumber, with the integer reading of its text: for the decimal texts the
 // plain fields print, atol's integer is the number truncated toward zero.
-bool ReadPlain(RecordSymbol& symbol, std::int32_t field, Reading& out)
+bool ReadPlain(std::int32_t field, const FieldNumber& number, Reading& out)
 {
-    const FieldNumber number = GetFieldNumber(symbol, field);
     if (number.raw == kNoValue || !number.shown)
         return false;
     out.field = field;
     out.value.x = number.value;
     out.value.marketText = std::trunc(number.value) == kMarketPrice;
     return true;
+}
+
+bool ReadPlain(RecordSymbol& symbol, std::int32_t field, Reading& out)
+{
+    return ReadPlain(field, GetFieldNumber(symbol, field), out);
 }
 
 // A value whose text FormatFieldValue prints from the raw value r.
@@ -240,7 +247,7 @@ bool ReadCondition(AlertDataNotify::AlertData* p, const AlertInfo& c, RecordFact
         }
         if (quote.raw == kNegativeMarketPrice)
             return false;
-        return ReadPlain(facts.Symbol(), field, out);
+        return ReadPlain(field, quote, out);
     }
     case 51:
     case 52:
@@ -320,28 +327,46 @@ double ReadWhole(const char (&text)[13])
     return static_cast<double>(negative ? -value : value);
 }
 
-// strtod of a threshold field in the C locale. Each thread keeps the texts it read last, since the
-// same few thresholds come back at every record and the reading depends on the text alone.
+// strtod of a threshold field in the C locale. A plain decimal (blanks, a sign, at most 12 digits
+// with at most one point, nothing after) is m / 10^k with m and 10^k exact doubles, and the one
+// rounding of the division is the rounding strtod makes of the exact decimal; any other text goes
+// to strtod itself.
 double ReadDecimal(const char (&text)[13])
 {
-    struct Entry {
-        char text[14];
-        double value;
-        bool used;
-    };
-    thread_local Entry cache[64] {};
-    char key[14] {};
-    std::memcpy(key, text, strnlen(text, sizeof text));
-    std::uint32_t hash = 2166136261u;
-    for (const char c : key)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    Entry& entry = cache[hash % 64];
-    if (!entry.used || std::memcmp(entry.text, key, sizeof key) != 0) {
-        std::memcpy(entry.text, key, sizeof key);
-        entry.value = strtod_l(key, nullptr, NumberLocale());
-        entry.used = true;
+    static constexpr double kPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12 };
+    std::size_t i = 0;
+    while (i < sizeof text && IsCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < sizeof text && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    int decimals = -1; // digits after the point; -1 while no point was met
+    for (; i < sizeof text && text[i] != '\0'; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + (c - '0');
+            ++digits;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
     }
-    return entry.value;
+    const bool atEnd = i == sizeof text || text[i] == '\0';
+    // Blanks, a sign or a point alone convert nothing, which strtod reads as 0.
+    if (digits == 0 && atEnd)
+        return 0.0;
+    if (!atEnd) {
+        char terminated[14] {};
+        std::memcpy(terminated, text, strnlen(text, sizeof text));
+        return strtod_l(terminated, nullptr, NumberLocale());
+    }
+    const double value = static_cast<double>(mantissa) / kPowers[decimals > 0 ? decimals : 0];
+    return negative ? -value : value;
 }
 
 } // namespace
@@ -351,6 +376,27 @@ Thresholds ParseThresholds(const AlertInfo& c)
     if (!HasPoint(c.Value1, sizeof c.Value1) && !HasPoint(c.Value2, sizeof c.Value2))
         return { ReadWhole(c.Value1), ReadWhole(c.Value2) };
     return { ReadDecimal(c.Value1), ReadDecimal(c.Value2) };
+}
+
+Thresholds ReadThresholds(const AlertInfo& c)
+{
+    static_assert(offsetof(AlertInfo, Value2) == offsetof(AlertInfo, Value1) + sizeof c.Value1);
+    constexpr std::size_t kTexts = sizeof c.Value1 + sizeof c.Value2;
+    struct Entry {
+        char texts[kTexts];
+        bool used;
+        Thresholds t;
+    };
+    thread_local Entry cache[256] {};
+    const char* const texts = reinterpret_cast<const char*>(&c) + offsetof(AlertInfo, Value1);
+    // The record's address picks the slot; only the texts decide whether the reading holds.
+    Entry& e = cache[(reinterpret_cast<std::uintptr_t>(&c) / alignof(AlertInfo)) % std::size(cache)];
+    if (!e.used || std::memcmp(e.texts, texts, kTexts) != 0) {
+        std::memcpy(e.texts, texts, kTexts);
+        e.t = ParseThresholds(c);
+        e.used = true;
+    }
+    return e.t;
 }
 
 } // namespace detail
@@ -421,7 +467,7 @@ BOOL CAlertItem::IsDataMatch(AlertDataNotify::AlertData* data, double value, Ale
     const std::int32_t seconds = GetQuoteInt(data, 3);
     if (seconds == 0 || seconds == detail::kNoValue)
         return FALSE;
-    const detail::Thresholds t = detail::ParseThresholds(*info);
+    const detail::Thresholds t = detail::ReadThresholds(*info);
     AlertInfo& c = *info;
 
     if (c.Type == 3 && c.Field == 51)
@@ -458,7 +504,7 @@ BOOL CAlertItem::IsFirstDataMatch(AlertDataNotify::AlertData* data, double value
 {
     if (data == nullptr || info == nullptr || info->Field != 48 || info->Type != 2)
         return FALSE;
-    const detail::Thresholds t = detail::ParseThresholds(*info);
+    const detail::Thresholds t = detail::ReadThresholds(*info);
     AlertInfo& c = *info;
     if (c.CrossSide == 2) {
         CString reference;

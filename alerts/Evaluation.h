@@ -14,5 +14,9 @@ struct Thresholds {
 // Neither text with a point: both read as whole numbers (strtol's leading numeric part, else 0);
 // otherwise both as decimals (strtod's, in the C locale).
 Thresholds ParseThresholds(const AlertInfo& c);
+// ParseThresholds through a small per-thread cache: a condition's reading depends on its two texts
+// alone, and the same conditions come back at every arriving record, so a reading is reused when
+// both texts are byte for byte those it was made from.
+Thresholds ReadThresholds(const AlertInfo& c);
 
 } // namespace detail

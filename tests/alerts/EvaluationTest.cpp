@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -570,31 +571,63 @@ TEST_F(Evaluation, WithoutASymbolTableNothingIsRecordedButTheAlertStillArrives)
 
 } // namespace
 
-// The thresholds are read without strtol and, for repeated texts, without strtod: over many texts
-// of every shape the readings must equal the C library's, bit for bit.
+// The thresholds are read without strtol and, for plain decimals, without strtod: over many texts
+// of every shape, and over plain decimals of every length and point position, the readings must
+// equal the C library's, bit for bit.
 TEST(EvaluationThresholds, ReadingsEqualTheCLibrarys)
 {
     const char alphabet[] = " \t+-0123456789..eEx";
     std::uint32_t seed = 12345;
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
-    for (int round = 0; round < 200000; ++round) {
+    for (int round = 0; round < 400000; ++round) {
         AlertInfo info;
         InitAlertInfo(info);
+        const bool plain = round % 2 == 1;
         for (char* text : { info.Value1, info.Value2 }) {
             const std::uint32_t length = next() % 13;
-            for (std::uint32_t i = 0; i < length; ++i)
-                text[i] = alphabet[next() % (sizeof alphabet - 1)];
+            std::uint32_t i = 0;
+            if (plain && length > 0 && next() % 3 == 0)
+                text[i++] = next() % 2 ? '-' : '+';
+            const std::uint32_t point = plain ? i + next() % (length + 1 - i) : 13;
+            for (; i < length; ++i)
+                text[i] = plain ? (i == point ? '.' : static_cast<char>('0' + next() % 10))
+                                : alphabet[next() % (sizeof alphabet - 1)];
         }
         const bool point = std::strchr(info.Value1, '.') != nullptr || std::strchr(info.Value2, '.') != nullptr;
         const double t1 = point ? std::strtod(info.Value1, nullptr) : static_cast<double>(std::strtol(info.Value1, nullptr, 10));
         const double t2 = point ? std::strtod(info.Value2, nullptr) : static_cast<double>(std::strtol(info.Value2, nullptr, 10));
-        // Twice: the second reading comes from the thread's cache of texts.
-        for (int pass = 0; pass < 2; ++pass) {
-            const detail::Thresholds t = detail::ParseThresholds(info);
-            ASSERT_EQ(std::memcmp(&t.t1, &t1, sizeof t1), 0) << "'" << info.Value1 << "' '" << info.Value2 << "'";
-            ASSERT_EQ(std::memcmp(&t.t2, &t2, sizeof t2), 0) << "'" << info.Value1 << "' '" << info.Value2 << "'";
+        const detail::Thresholds t = detail::ParseThresholds(info);
+        ASSERT_EQ(std::memcmp(&t.t1, &t1, sizeof t1), 0) << "'" << info.Value1 << "' '" << info.Value2 << "'";
+        ASSERT_EQ(std::memcmp(&t.t2, &t2, sizeof t2), 0) << "'" << info.Value1 << "' '" << info.Value2 << "'";
+    }
+}
+
+// The cached reading follows the texts: the same record read again after an edit gives the new
+// thresholds, and two records that share a slot do not see each other's reading.
+TEST(EvaluationThresholds, CachedReadingFollowsTheTexts)
+{
+    std::vector<AlertInfo> records(600);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        InitAlertInfo(records[i]);
+        const auto n = static_cast<unsigned short>(i);
+        std::snprintf(records[i].Value1, sizeof records[i].Value1, "%hu.5", n);
+        std::snprintf(records[i].Value2, sizeof records[i].Value2, "%hu", static_cast<unsigned short>(n * 2));
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "record " << i << ", pass " << pass);
+            const detail::Thresholds t = detail::ReadThresholds(records[i]);
+            EXPECT_EQ(t.t1, static_cast<double>(i) + 0.5);
+            EXPECT_EQ(t.t2, static_cast<double>(i * 2));
         }
     }
+    AlertInfo& edited = records[7];
+    detail::ReadThresholds(edited);
+    std::strcpy(edited.Value1, "70");
+    std::strcpy(edited.Value2, "80");
+    const detail::Thresholds t = detail::ReadThresholds(edited);
+    EXPECT_EQ(t.t1, 70.0);
+    EXPECT_EQ(t.t2, 80.0);
 }
 
 // IsDataMatch tests field 3's seconds for 0 and the marker instead of converting them to a date:
