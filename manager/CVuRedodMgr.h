@@ -54,6 +54,9 @@ public:
     CString GetKTAlertOccurTime() const override { return m_sKTOccurTime; }
     CString GetKTAlertSymbolID() const override { return m_sKTSymbolID; }
     long GetKTTriggerTime() const override { return m_lTriggerTime; }
+    int OnKTSymbolAlertDataArrival(AlertDataNotify::AlertData* record, KTSymbolAlertCenterDataItem& item) override;
+    int OnKTSymbolAlertDataArrival(KTSymbolAlertCenterDataItem& item, int tick1, int tick2) override;
+    int OnKTSymbolAlertField(KTSymbolAlertCenterDataItem& item) override;
     void SetOccurTrigger(bool occurred) override { m_bOccurTrigger = occurred ? 1 : 0; }
     int IsOccurTrigger() const override { return m_bOccurTrigger; }
     IAlertMgr* getAlertMgr() { return this; }
