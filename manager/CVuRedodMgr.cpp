@@ -1,10 +1,11 @@
-// The alert manager's construction, symbol look-up, history recording, alert-center texts and the
-// process-wide objects that every manager shares.
+// The alert manager's construction and destruction, symbol look-up, history recording,
+// alert-center texts and the process-wide objects that every manager shares.
 #include "manager/CVuRedodMgr.h"
 
 #include "alerts/AlertItem.h"
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
+#include "manager/ManagerRegistry.h"
 #include "persistence/AlertMap.h"
 
 #include <algorithm>
@@ -23,6 +24,10 @@ CVuRedodMgr::CVuRedodMgr(bool canTrade) : m_bCanTrade(canTrade)
 
 CVuRedodMgr::~CVuRedodMgr()
 {
+    // A manager destroyed without Fini must not be offered another record.
+    detail::ManagerRegistry::Instance().Remove(this);
+    if (!m_bRefTablesSet)
+        return;
     CStockKey::FreeTADataInfo();
     CStockKey::FreeSymbolTypeInfo();
     CStockKey::FreeExchInfo();

@@ -1,11 +1,12 @@
-// The alert manager the host drives: the process-wide alert and history maps and their lock,
-// today's date, history recording and the alert-center texts of the latest firing.
+// The alert manager the host drives: its lifecycle and registry, record dispatch, quote
+// subscriptions, the process-wide maps and their lock, folders, history and alert-center texts.
 #pragma once
 
 #include "manager/CRWLock.h"
 #include "manager/Export.h"
 #include "manager/IAlertMgr.h"
 #include "platform/core/CString.h"
+#include "records/AlertData.h"
 #include "records/Field.h"
 
 #include <map>
@@ -19,6 +20,7 @@ template <class T> class CAlertMap;
 class CLMSymbolListMgr;
 class CSymbolTableMgr;
 struct SymbolInfo;
+class CWnd;
 
 class VUREDOD_API CVuRedodMgr : public IAlertMgr {
 public:
@@ -32,6 +34,28 @@ public:
     virtual CSymbolTableMgr* GetSymbolTable();
     // The order hook of the history window; does nothing here.
     virtual void DoTrade(const CString& symbolID, Field field, double price, int direction);
+
+    // 1 when loaded; 0 when an alert list or history file that is present fails to load.
+    int Init(const char* dataFolder, const char* ownerID, CWnd* owner, const char* soundFolder);
+    // Unregisters every manager, unsubscribes this one's ticks and empties the maps. Always 1.
+    int Fini();
+
+    // Evaluates one alert record against the items of its symbol and of its read ID.
+    void AlertDataNotify(AlertDataNotify::AlertData* data);
+    void GetNewStockKey();
+    static void ReBuildReadIDMap();
+    void GetAlertMap(CAlertMap<CAlertItem>& out);
+    void SetAlertMap(const CAlertMap<CAlertItem>& in);
+    // Replaces the map, resubscribes and tells the host, unless in equals the current map.
+    void UpdateAlertMap(CAlertMap<CAlertItem>& in);
+
+    void ResetFolder(const CString& dataFolder, const CString& soundFolder);
+    // 1 when loaded or when the folder has no such file; 0 for a null folder or a failed load.
+    int GetAlertMap(const char* dataFolder);
+    int GetHistMap(const char* dataFolder);
+    int AlertParamUpdate();
+    // Plays path when it exists, else the default sound; returns at once.
+    void PlayAlertSound(CString path);
 
     // Non-zero when the host's symbol services know the symbol; fills info.
     int GetSymbolInfo(const char* symbolID, SymbolInfo& info);
@@ -69,6 +93,9 @@ public:
     static CString GetOwnerID();
 
 protected:
+    // The logic of message 1124's handler; returns 0.
+    LRESULT OnHVSDataNotify(WPARAM kind, LPARAM argument);
+
     CString m_sDefSoundPath;
     CString m_sDataFolder;
     bool m_bCanTrade {};
@@ -84,6 +111,26 @@ protected:
     long m_lTriggerTime {};
     std::set<CString> m_setTickSymbol;
 
+private:
+    // Empties the map and loads the folder's file into it, under the write lock; FALSE when a
+    // present file fails to load.
+    static BOOL LoadAlertList(const CString& folder);
+    static BOOL LoadHistory(const CString& folder);
+    // Adds or removes ticks 1, 8 and 5 of every symbol of m_setTickSymbol; a symbol the proxy has
+    // no handle for is skipped.
+    void ChangeTicks(bool add) const;
+    // Evaluates one item; false when the key holds no item, which ends the record's dispatch.
+    bool DispatchTo(const CString& key, AlertDataNotify::AlertData* data);
+
+protected:
+    // Whether this manager's Init set the quote library's reference tables: they are counted per
+    // set, so only a manager that set them may free them.
+    bool m_bRefTablesSet {};
+
     static CString m_sCurrentDate;
     static CString m_sOwnerID;
 };
+
+// The callback registered with the market-data proxy: offers the record to every registered
+// manager.
+void AlertEventProc(AlertDataNotify::AlertData* record);

@@ -1,0 +1,199 @@
+// The manager's dispatch of alert records and quote notifications, its quote keys and tick
+// subscriptions, and the copy, replacement and update of the alert map.
+#include "manager/CVuRedodMgr.h"
+
+#include "alerts/AlertItem.h"
+#include "alerts/FieldText.h"
+#include "host/HVProxy.h"
+#include "host/LMSProxy.h"
+#include "host/lmStock.h"
+#include "host/lmSymbol.h"
+#include "persistence/AlertMap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kTickKinds[] = { 1, 8, 5 };
+constexpr int kTickMode = 2;
+constexpr int kFieldNoAlert = 5;
+constexpr std::int32_t kNoAlertValue = 49;
+constexpr int kLmsAlertSettingsChanged = 39;
+
+CAlertItem* ItemAt(const CString& key, bool& found)
+{
+    CObject* value = nullptr;
+    found = CVuRedodMgr::AlertMap().Lookup(key, value) != FALSE;
+    return static_cast<CAlertItem*>(value);
+}
+
+bool HasEnabledCondition(const CAlertItem& item)
+{
+    for (int i = 0; i < item.GetInfoCount(); ++i) {
+        const AlertInfo* info = item.GetAlertInfo(i);
+        if (info != nullptr && info->Check != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CVuRedodMgr::ChangeTicks(bool add) const
+{
+    for (const CString& symbol : m_setTickSymbol) {
+        HVSymbolHandle handle = HVGetSymbol(symbol);
+        if (handle == nullptr)
+            continue;
+        for (const int kind : kTickKinds) {
+            if (add)
+                HVSymbolAddTick(handle, kind, kTickMode);
+            else
+                HVSymbolRemoveTick(handle, kind, kTickMode);
+        }
+        HVReleaseSymbol(handle);
+    }
+}
+
+bool CVuRedodMgr::DispatchTo(const CString& key, AlertDataNotify::AlertData* data)
+{
+    bool found = false;
+    CAlertItem* item = ItemAt(key, found);
+    if (!found)
+        return true;
+    if (item == nullptr)
+        return false;
+    const std::int32_t kind = data->nKind;
+    if ((kind == 1 || kind == 2) && item->CheckData(this, data) && m_bShowAletMsg != 0 && AlertMap().m_bSoundEnable != 0)
+        PlayAlertSound(AlertMap().GetSoundPath());
+    return true;
+}
+
+void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
+{
+    if (data == nullptr)
+        return;
+    CString flag;
+    if (GetFieldText(data, kFieldNoAlert, flag) == kNoAlertValue)
+        return;
+
+    const detail::WriteGuard guard(AlertWLock());
+    const CString key = GetItemSymbolID(data);
+    if (!DispatchTo(key, data))
+        return;
+    const auto& readIDs = AlertReadIDMap();
+    const auto shared = readIDs.find(key);
+    if (shared == readIDs.end())
+        return;
+    for (const CString& other : shared->second) {
+        if (!DispatchTo(other, data))
+            return;
+    }
+}
+
+LRESULT CVuRedodMgr::OnHVSDataNotify(WPARAM kind, LPARAM argument)
+{
+    const detail::WriteGuard guard(AlertWLock());
+    CAlertMap<CAlertItem>& map = AlertMap();
+    CAlertItem* current = nullptr;
+    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
+        CString key;
+        CObject* value = nullptr;
+        map.GetNextAssoc(pos, key, value);
+        current = static_cast<CAlertItem*>(value);
+        if (current != nullptr && current->m_pStockKey != nullptr && current->m_pStockKey->OnHVSDataNotify(kind, argument) != 0)
+            break;
+    }
+
+    if (kind == CStockKey::kNotifyAllReset) {
+        GetNewStockKey();
+    } else if (kind == CStockKey::kNotifySymbolReset && current != nullptr && argument != 0 && current->m_pStockKey != nullptr) {
+        const char* const symbol = reinterpret_cast<const char*>(argument);
+        CString readID;
+        current->m_pStockKey->GetReadID(readID, 0);
+        if (std::strcmp(current->GetID(), symbol) == 0 || readID == symbol)
+            current->ResetLastTick();
+    }
+    return 0;
+}
+
+void CVuRedodMgr::GetNewStockKey()
+{
+    ChangeTicks(false);
+    m_setTickSymbol.clear();
+    {
+        const detail::WriteGuard guard(AlertWLock());
+        CAlertMap<CAlertItem>& map = AlertMap();
+        for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
+            CString key;
+            CObject* value = nullptr;
+            map.GetNextAssoc(pos, key, value);
+            auto* item = static_cast<CAlertItem*>(value);
+            if (item == nullptr)
+                continue;
+            delete item->m_pStockKey;
+            item->m_pStockKey = nullptr;
+            SymbolInfo info;
+            if (GetSymbolInfo(key, info) == 0)
+                continue;
+            auto stockKey = std::make_unique<CStockKey>();
+            if (stockKey->Setup(key, 1, nullptr, m_sOwnerID, 1, false) == 0)
+                continue;
+            item->m_pStockKey = stockKey.release();
+            if (HasEnabledCondition(*item))
+                m_setTickSymbol.insert(key);
+        }
+    }
+    ChangeTicks(true);
+    ReBuildReadIDMap();
+}
+
+void CVuRedodMgr::ReBuildReadIDMap()
+{
+    const detail::WriteGuard guard(AlertWLock());
+    auto& readIDs = AlertReadIDMap();
+    readIDs.clear();
+    CAlertMap<CAlertItem>& map = AlertMap();
+    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
+        CString key;
+        CObject* value = nullptr;
+        map.GetNextAssoc(pos, key, value);
+        const auto* item = static_cast<const CAlertItem*>(value);
+        if (item == nullptr || item->m_pStockKey == nullptr)
+            continue;
+        CString readID;
+        item->m_pStockKey->GetReadID(readID, 0);
+        if (readID.IsEmpty())
+            continue;
+        std::vector<CString>& keys = readIDs[readID];
+        const bool known = std::any_of(keys.begin(), keys.end(), [&key](const CString& k) { return k.CompareNoCase(key) == 0; });
+        if (!known)
+            keys.push_back(key);
+    }
+}
+
+void CVuRedodMgr::GetAlertMap(CAlertMap<CAlertItem>& out)
+{
+    const detail::WriteGuard guard(AlertWLock());
+    out = AlertMap();
+}
+
+void CVuRedodMgr::SetAlertMap(const CAlertMap<CAlertItem>& in)
+{
+    const detail::WriteGuard guard(AlertWLock());
+    AlertMap() = in;
+}
+
+void CVuRedodMgr::UpdateAlertMap(CAlertMap<CAlertItem>& in)
+{
+    {
+        const detail::WriteGuard guard(AlertWLock());
+        if (in.IsEqual(AlertMap()))
+            return;
+        AlertMap() = in;
+    }
+    GetNewStockKey();
+    LMSCall("", -1, kLmsAlertSettingsChanged, "");
+}

@@ -1,0 +1,82 @@
+// The manager's data folders: loading the alert list and today's history, switching folders,
+// reloading on demand, and the alert sound.
+#include "manager/CVuRedodMgr.h"
+
+#include "persistence/AlertFiles.h"
+#include "persistence/AlertMap.h"
+#include "persistence/XMLDOMParser.h"
+#include "platform/core/FileAttributes.h"
+#include "platform/core/FileFind.h"
+#include "platform/core/ModuleState.h"
+#include "platform/core/Sound.h"
+#include "resources/Resource.h"
+
+namespace {
+
+// Paths join with '/' on this platform; the folder is given without a trailing separator.
+CString PathIn(const CString& folder, const CString& name) { return folder + "/" + name; }
+
+template <class T>
+BOOL LoadInto(CAlertMap<T>& map, const CString& path, const char* listPath, const char* soundPath)
+{
+    const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+    map.RemoveAllItems();
+    if (GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES)
+        return TRUE;
+    CXMLDOMParser parser(path);
+    return parser.Load(listPath, soundPath, &map);
+}
+
+} // namespace
+
+BOOL CVuRedodMgr::LoadAlertList(const CString& folder)
+{
+    return LoadInto(AlertMap(), PathIn(folder, detail::kAlertListFile), detail::kAlertListPath, detail::kAlertSoundPath);
+}
+
+BOOL CVuRedodMgr::LoadHistory(const CString& folder)
+{
+    return LoadInto(HistMap(), PathIn(folder, detail::HistFileName(m_sCurrentDate)), detail::kHistListPath,
+                    detail::kHistSoundPath);
+}
+
+void CVuRedodMgr::ResetFolder(const CString& dataFolder, const CString& soundFolder)
+{
+    m_sDataFolder = dataFolder;
+    CString soundFile;
+    soundFile.LoadString(IDS_DEFAULT_SOUND_FILE);
+    m_sDefSoundPath = soundFolder + soundFile;
+    if (!LoadAlertList(m_sDataFolder) || !LoadHistory(m_sDataFolder))
+        return;
+    GetNewStockKey();
+}
+
+int CVuRedodMgr::GetAlertMap(const char* dataFolder)
+{
+    if (dataFolder == nullptr)
+        return 0;
+    return LoadAlertList(dataFolder) ? 1 : 0;
+}
+
+int CVuRedodMgr::GetHistMap(const char* dataFolder)
+{
+    if (dataFolder == nullptr)
+        return 0;
+    return LoadHistory(dataFolder) ? 1 : 0;
+}
+
+int CVuRedodMgr::AlertParamUpdate()
+{
+    if (GetAlertMap(m_sDataFolder.GetString()) == 0)
+        return 0;
+    GetNewStockKey();
+    return 1;
+}
+
+void CVuRedodMgr::PlayAlertSound(CString path)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CFileFind finder;
+    const CString& file = finder.FindFile(path) ? path : m_sDefSoundPath;
+    PlaySoundA(file, nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT | SND_NOWAIT);
+}

@@ -1,0 +1,65 @@
+// The manager's lifecycle: the proxy callback over the registry, Init and Fini.
+#include "manager/CVuRedodMgr.h"
+
+#include "host/HVProxy.h"
+#include "host/lmStock.h"
+#include "manager/ManagerRegistry.h"
+#include "persistence/AlertMap.h"
+#include "platform/core/ModuleState.h"
+#include "resources/Resource.h"
+
+#include <ctime>
+
+void AlertEventProc(AlertDataNotify::AlertData* record)
+{
+    detail::ManagerRegistry::Instance().ForEach([record](CVuRedodMgr* manager) {
+        if (manager != nullptr)
+            manager->AlertDataNotify(record);
+    });
+}
+
+int CVuRedodMgr::Init(const char* dataFolder, const char* ownerID, CWnd*, const char* soundFolder)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    HVAddAlertEvent(&AlertEventProc);
+    detail::ManagerRegistry::Instance().Add(this);
+
+    m_sDataFolder = dataFolder != nullptr ? dataFolder : "";
+    m_sOwnerID = ownerID != nullptr ? ownerID : "";
+    CString soundFile;
+    soundFile.LoadString(IDS_DEFAULT_SOUND_FILE);
+    m_sDefSoundPath = CString(soundFolder != nullptr ? soundFolder : "") + soundFile;
+
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    m_sCurrentDate.Format("%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+
+    if (!LoadAlertList(m_sDataFolder) || !LoadHistory(m_sDataFolder))
+        return 0;
+
+    if (!m_bRefTablesSet) {
+        CStockAttr::SetSpreadInfo();
+        CStockKey::SetExchInfo();
+        CStockKey::SetSymbolTypeInfo();
+        CStockKey::SetTADataInfo();
+        m_bRefTablesSet = true;
+    }
+    GetNewStockKey();
+    return 1;
+}
+
+int CVuRedodMgr::Fini()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    HVRemoveAlertEvent(&AlertEventProc);
+    // Any manager's Fini ends every manager's deliveries, as the callback is shared.
+    detail::ManagerRegistry::Instance().Clear();
+    ChangeTicks(false);
+    m_setTickSymbol.clear();
+
+    const detail::WriteGuard guard(AlertWLock());
+    AlertMap().RemoveAllItems();
+    HistMap().RemoveAllItems();
+    return 1;
+}

@@ -1,0 +1,466 @@
+// The manager's dispatch of alert records and quote notifications: keys, kinds, Field 5, sound,
+// read IDs, subscriptions, map updates, and delivery from the feed player while the map changes.
+#include "alerts/AlertItem.h"
+#include "host/bundled/AlertDataCenterControl.h"
+#include "host/bundled/FeedPlayer.h"
+#include "host/bundled/LmsCalls.h"
+#include "host/bundled/ProxyControl.h"
+#include "host/bundled/RecordBuilder.h"
+#include "host/bundled/SimulatedSession.h"
+#include "host/lmStock.h"
+#include "host/lmSymbol.h"
+#include "manager/CVuRedodMgr.h"
+#include "persistence/AlertFiles.h"
+#include "persistence/AlertMap.h"
+#include "persistence/XMLDOMParser.h"
+#include "platform/core/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class TestManager : public CVuRedodMgr {
+public:
+    TestManager() : CVuRedodMgr(false) {}
+    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
+    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
+    using CVuRedodMgr::OnHVSDataNotify;
+
+private:
+    CSymbolTableMgr m_table;
+    CLMSymbolListMgr m_list;
+};
+
+// Last price (Field 48) at or above value1: fires on the first record that trades there.
+AlertInfo* Condition(const char* value1, bool enabled = true)
+{
+    auto* info = new AlertInfo;
+    InitAlertInfo(*info);
+    info->Type = 3;
+    info->Field = 48;
+    info->TickID = 1;
+    info->Check = enabled ? 1 : 0;
+    std::strncpy(info->Value1, value1, sizeof info->Value1 - 1);
+    return info;
+}
+
+struct ItemSpec {
+    const char* symbol;
+    bool enabled = true;
+};
+
+void FillMap(CAlertMap<CAlertItem>& map, std::initializer_list<ItemSpec> items, bool sound = false, const CString& soundPath = "")
+{
+    map.RemoveAllItems();
+    map.m_bSoundEnable = sound ? 1 : 0;
+    map.SetSoundPath(soundPath);
+    for (const ItemSpec& spec : items) {
+        auto* item = new CAlertItem(spec.symbol);
+        item->AddAlertInfo(Condition("1", spec.enabled));
+        map.SetAt(spec.symbol, item);
+    }
+}
+
+// A data folder under the temporary directory with an alert list, removed at the end.
+class Folder {
+public:
+    explicit Folder(const std::string& name) : m_path(fs::temp_directory_path() / ("vuredod-dtests-" + name))
+    {
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+        std::ofstream(m_path / "Event.wav") << "RIFF";
+        std::ofstream(m_path / "alert.wav") << "RIFF";
+    }
+    ~Folder() { fs::remove_all(m_path); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    CString Path() const { return m_path.string().c_str(); }
+    CString File(const char* name) const { return (m_path / name).string().c_str(); }
+    void WriteList(std::initializer_list<ItemSpec> items, bool sound = false) const
+    {
+        CAlertMap<CAlertItem> map;
+        FillMap(map, items, sound, File("alert.wav"));
+        CXMLDOMParser parser(Path() + "/" + detail::kAlertListFile);
+        ASSERT_TRUE(parser.Save(detail::kAlertListElement, detail::kAlertSoundElement, &map, 0));
+    }
+
+private:
+    fs::path m_path;
+};
+
+struct Record {
+    const char* symbol = "2330.TW";
+    std::int32_t kind = 2;
+    std::int32_t last = 5000;
+    std::int32_t field5 = -1; // -1: the record holds no Field 5
+    std::int16_t exchange = -1; // -1: the exchange of the symbol's suffix
+};
+
+std::int32_t QuoteTypeHolding(std::initializer_list<std::int32_t> fields)
+{
+    for (std::int32_t type = 1; type <= 24; ++type) {
+        bool all = true;
+        for (const std::int32_t field : fields)
+            all = all && bundled::QuoteTypeHolds(type, field);
+        if (all)
+            return type;
+    }
+    return 0;
+}
+
+// Builds the record and hands it to the proxy's callbacks.
+bool Deliver(const Record& r)
+{
+    bundled::FeedEvent event;
+    event.time = 90507;
+    event.symbolId = r.symbol;
+    event.kind = r.kind;
+    event.tickNo = 7;
+    if (r.field5 >= 0) {
+        event.quoteType = QuoteTypeHolding({ 3, 5, 6 });
+        event.quoteFields = { { 3, 1704427200 }, { 5, static_cast<double>(r.field5) }, { 6, static_cast<double>(r.last) } };
+    } else {
+        event.quoteType = QuoteTypeHolding({ 3, 6 });
+        event.quoteFields = { { 3, 1704427200 }, { 6, static_cast<double>(r.last) } };
+    }
+    for (event.tickType = 1; !(bundled::TickTypeHolds(event.tickType, 47) && bundled::TickTypeHolds(event.tickType, 48)
+                               && bundled::TickTypeHolds(event.tickType, 51));)
+        ++event.tickType;
+    event.tickFields = { { 47, 32707 }, { 48, r.last }, { 51, 5 } };
+    std::vector<unsigned char> bytes = bundled::BuildRecord(event);
+    auto* header = reinterpret_cast<AlertDataNotify::AlertData*>(bytes.data());
+    if (r.exchange >= 0)
+        header->nExchange = r.exchange;
+    return bundled::DeliverRecord(header, bytes.size());
+}
+
+int HistCount(const char* symbol)
+{
+    CObject* found = nullptr;
+    if (!CVuRedodMgr::HistMap().Lookup(symbol, found) || found == nullptr)
+        return 0;
+    return static_cast<CAlertHistItem*>(found)->GetInfoCount();
+}
+
+int TotalHistCount()
+{
+    int total = 0;
+    CAlertMap<CAlertHistItem>& map = CVuRedodMgr::HistMap();
+    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
+        CString key;
+        CObject* value = nullptr;
+        map.GetNextAssoc(pos, key, value);
+        if (value != nullptr)
+            total += static_cast<CAlertHistItem*>(value)->GetInfoCount();
+    }
+    return total;
+}
+
+std::int32_t LastTickOf(const char* symbol)
+{
+    CObject* found = nullptr;
+    if (!CVuRedodMgr::AlertMap().Lookup(symbol, found) || found == nullptr)
+        return -2;
+    return static_cast<CAlertItem*>(found)->GetAlertInfo(0)->LastTick;
+}
+
+// Records what the sound thread was asked to play.
+class RecordingBackend : public detail::SoundBackend {
+public:
+    explicit RecordingBackend(std::shared_ptr<std::vector<std::string>> played) : m_played(std::move(played)) {}
+    bool play(const std::string& file) override
+    {
+        m_played->push_back(file);
+        return true;
+    }
+    void cancel() override {}
+
+private:
+    std::shared_ptr<std::vector<std::string>> m_played;
+};
+
+class ManagerDispatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clear();
+        detail::SetSoundBackend(std::make_unique<RecordingBackend>(m_played));
+    }
+    void TearDown() override
+    {
+        detail::FlushSound(2s);
+        detail::SetSoundBackend(nullptr);
+        Clear();
+    }
+    static void Clear()
+    {
+        CVuRedodMgr::AlertMap().RemoveAllItems();
+        CVuRedodMgr::HistMap().RemoveAllItems();
+    }
+    std::vector<std::string> Played()
+    {
+        EXPECT_TRUE(detail::FlushSound(2s));
+        return *m_played;
+    }
+
+    std::shared_ptr<std::vector<std::string>> m_played = std::make_shared<std::vector<std::string>>();
+};
+
+TEST_F(ManagerDispatch, KeysKindsFieldFiveAndSound)
+{
+    // Columns: the record, SetShowAletMsg, the map's sound flag, then the expected history entries
+    // of 2330.TW and whether the map's sound file is played. Kinds 0 and 3 are looked up only; a
+    // kind-1 record is evaluated, but only for quote-change fields, so this last-price condition
+    // stays quiet; Field 5 = 49 ('1') drops the record; exchange 10 has no suffix (empty key).
+    struct Case {
+        Record record;
+        int show;
+        bool sound;
+        int history;
+        bool played;
+    } const cases[] = {
+        { { .kind = 2 }, 1, true, 1, true },
+        { { .kind = 1 }, 1, true, 0, false },
+        { { .kind = 0 }, 1, true, 0, false },
+        { { .kind = 3 }, 1, true, 0, false },
+        { { .kind = 2 }, 0, true, 1, false },
+        { { .kind = 2 }, 1, false, 1, false },
+        { { .kind = 2, .field5 = 49 }, 1, true, 0, false },
+        { { .kind = 2, .field5 = 48 }, 1, true, 1, true },
+        { { .kind = 2, .exchange = 10 }, 1, true, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.record.kind << ", field5 " << c.record.field5 << ", exchange "
+                                        << c.record.exchange << ", show " << c.show << ", sound " << c.sound);
+        m_played->clear();
+        Folder folder("kinds");
+        folder.WriteList({ { "2330.TW" } }, c.sound);
+        TestManager manager;
+        ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, folder.Path() + "/"), 1);
+        manager.SetShowAletMsg(c.show);
+        ASSERT_TRUE(Deliver(c.record));
+        EXPECT_EQ(HistCount("2330.TW"), c.history);
+        const std::vector<std::string> played = Played();
+        if (c.played) {
+            EXPECT_EQ(played, std::vector<std::string> { folder.File("alert.wav").GetString() });
+        } else {
+            EXPECT_TRUE(played.empty()) << played.size() << " sounds";
+        }
+        EXPECT_EQ(manager.Fini(), 1);
+    }
+}
+
+TEST_F(ManagerDispatch, FieldFiveDropTakesNoLock)
+{
+    Folder folder("nolock");
+    folder.WriteList({ { "2330.TW" } });
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    std::future<bool> dropped;
+    {
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        dropped = std::async(std::launch::async, [] { return Deliver({ .field5 = 49 }); });
+        EXPECT_EQ(dropped.wait_for(5s), std::future_status::ready);
+    }
+    EXPECT_TRUE(dropped.get());
+    EXPECT_EQ(HistCount("2330.TW"), 0);
+    EXPECT_EQ(manager.Fini(), 1);
+}
+
+TEST_F(ManagerDispatch, ReadIdRecordsReachTheItemsListedUnderThem)
+{
+    // Columns: the item's key, the ID the proxy reports it under (the bundled directory's read ID).
+    struct Case {
+        const char* item;
+        const char* readId;
+    } const cases[] = {
+        { "TXF.TF", "TXF1.TF" },
+        { "0700.HK", "00700.HK" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " under " + c.readId);
+        Folder folder("readid");
+        folder.WriteList({ { c.item } });
+        TestManager manager;
+        ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+        const auto found = CVuRedodMgr::AlertReadIDMap().find(c.readId);
+        ASSERT_NE(found, CVuRedodMgr::AlertReadIDMap().end());
+        EXPECT_EQ(found->second, std::vector<CString> { c.item });
+        ASSERT_TRUE(Deliver({ .symbol = c.readId, .last = 500000 }));
+        EXPECT_EQ(HistCount(c.item), 1);
+        EXPECT_EQ(manager.Fini(), 1);
+    }
+}
+
+TEST_F(ManagerDispatch, NotificationOneRebuildsKeysAndSubscriptions)
+{
+    Folder folder("notify1");
+    folder.WriteList({ { "2330.TW" } });
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    // SetAlertMap leaves keys and subscriptions; notification 1 brings them in line with the map.
+    CAlertMap<CAlertItem> map;
+    FillMap(map, { { "2317.TW" } });
+    manager.SetAlertMap(map);
+    EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), 1);
+    EXPECT_EQ(bundled::SubscriptionCount("2317.TW", 1), 0);
+    EXPECT_EQ(manager.OnHVSDataNotify(CStockKey::kNotifyAllReset, 0), 0);
+    EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), 0);
+    for (const int kind : { 1, 8, 5 })
+        EXPECT_EQ(bundled::SubscriptionCount("2317.TW", kind), 1) << "tick kind " << kind;
+    ASSERT_TRUE(Deliver({ .symbol = "2317.TW" }));
+    EXPECT_EQ(HistCount("2317.TW"), 1);
+    EXPECT_EQ(manager.Fini(), 1);
+    EXPECT_EQ(bundled::SubscriptionCount("2317.TW", 1), 0);
+}
+
+TEST_F(ManagerDispatch, NotificationThreeResetsOnlyTheMatchingItem)
+{
+    // Columns: the symbol text of the notification, whether TXF.TF's state is reset, whether
+    // 2330.TW's is. A text that no key claims leaves the last item current, and it does not match.
+    struct Case {
+        const char* text;
+        bool resetTxf;
+        bool reset2330;
+    } const cases[] = {
+        { "TXF.TF", true, false },
+        { "TXF1.TF", true, false },
+        { "2330.TW", false, true },
+        { "9999.TW", false, false },
+        { "txf.tf", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Folder folder("notify3");
+        folder.WriteList({ { "TXF.TF" }, { "2330.TW" } });
+        TestManager manager;
+        ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+        ASSERT_TRUE(Deliver({ .symbol = "TXF.TF", .last = 500000 }));
+        ASSERT_TRUE(Deliver({ .symbol = "2330.TW" }));
+        ASSERT_EQ(LastTickOf("TXF.TF"), 7);
+        ASSERT_EQ(LastTickOf("2330.TW"), 7);
+        EXPECT_EQ(manager.OnHVSDataNotify(CStockKey::kNotifySymbolReset, reinterpret_cast<LPARAM>(c.text)), 0);
+        EXPECT_EQ(LastTickOf("TXF.TF"), c.resetTxf ? -1 : 7);
+        EXPECT_EQ(LastTickOf("2330.TW"), c.reset2330 ? -1 : 7);
+        EXPECT_EQ(manager.Fini(), 1);
+    }
+}
+
+TEST_F(ManagerDispatch, DisabledItemsGetAKeyButNoTicks)
+{
+    Folder folder("disabled");
+    folder.WriteList({ { "2330.TW", true }, { "2317.TW", false } });
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    for (const char* symbol : { "2330.TW", "2317.TW" }) {
+        CObject* found = nullptr;
+        ASSERT_TRUE(CVuRedodMgr::AlertMap().Lookup(symbol, found));
+        EXPECT_NE(static_cast<CAlertItem*>(found)->m_pStockKey, nullptr) << symbol;
+    }
+    EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), 1);
+    EXPECT_EQ(bundled::SubscriptionCount("2317.TW", 1), 0);
+    EXPECT_EQ(manager.Fini(), 1);
+}
+
+TEST_F(ManagerDispatch, UpdateAlertMapActsOnlyOnADifference)
+{
+    Folder folder("update");
+    folder.WriteList({ { "2330.TW" } });
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    const bundled::LmsCallRecord changed { "", -1, 39, "" };
+
+    CAlertMap<CAlertItem> same;
+    manager.GetAlertMap(same);
+    bundled::ClearLmsCalls();
+    manager.UpdateAlertMap(same);
+    EXPECT_TRUE(bundled::LmsCalls().empty());
+    EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), 1);
+
+    // Columns: the new map's items and sound flag, the subscriptions of 2330.TW and 2317.TW after.
+    struct Case {
+        std::initializer_list<ItemSpec> items;
+        bool sound;
+        int subs2330;
+        int subs2317;
+    } const cases[] = {
+        { { { "2330.TW" }, { "2317.TW" } }, false, 1, 1 },
+        { { { "2317.TW" } }, false, 0, 1 },
+        { { { "2317.TW" } }, true, 0, 1 },
+        { { { "2317.TW", false } }, true, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.items.size() << " items, first " << c.items.begin()->symbol << ", sound " << c.sound);
+        CAlertMap<CAlertItem> map;
+        FillMap(map, c.items, c.sound, folder.File("alert.wav"));
+        bundled::ClearLmsCalls();
+        manager.UpdateAlertMap(map);
+        EXPECT_EQ(bundled::LmsCalls(), std::vector<bundled::LmsCallRecord> { changed });
+        EXPECT_EQ(CVuRedodMgr::AlertMap().m_bSoundEnable, c.sound ? 1 : 0);
+        EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), c.subs2330);
+        EXPECT_EQ(bundled::SubscriptionCount("2317.TW", 1), c.subs2317);
+    }
+    EXPECT_EQ(manager.Fini(), 1);
+}
+
+TEST_F(ManagerDispatch, FeedDeliveryWhileTheMapChangesAndManagersCycle)
+{
+    bundled::SessionOptions options;
+    options.recordsPerSymbol = 60;
+    const bundled::SimulatedSession session(bundled::SymbolDirectory::Bundled(), options);
+    std::vector<bundled::TimedRecord> records = bundled::BuildSession(session.Events());
+    ASSERT_GT(records.size(), 1000u);
+    const std::size_t total = records.size();
+
+    Folder folder("stress");
+    folder.WriteList({ { "2330.TW" }, { "2317.TW" }, { "TXF.TF" }, { "0700.HK" } });
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    bundled::ClearAlertCenterArrivals();
+    bundled::FeedPlayer player(std::move(records));
+    player.Start(0);
+
+    // Firings and their history entries happen together under the lock.
+    const auto checkOnce = [] {
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        EXPECT_LE(static_cast<std::size_t>(TotalHistCount()), bundled::AlertCenterArrivals().size());
+    };
+    int cycles = 0;
+    int fired = 0;
+    while (!player.Finished() || cycles < 3) {
+        CAlertMap<CAlertItem> map;
+        FillMap(map, { { "2330.TW" }, { cycles % 2 == 0 ? "2317.TW" : "2454.TW" }, { "TXF.TF" } });
+        manager.UpdateAlertMap(map);
+        manager.GetAlertMap(map);
+        EXPECT_EQ(manager.AlertParamUpdate(), 1);
+        checkOnce();
+        fired += static_cast<int>(bundled::AlertCenterArrivals().size());
+        EXPECT_EQ(manager.Fini(), 1);
+        bundled::ClearAlertCenterArrivals();
+        CVuRedodMgr::HistMap().RemoveAllItems();
+        ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+        ++cycles;
+    }
+    ASSERT_TRUE(player.WaitFor(30s));
+    EXPECT_EQ(player.Delivered(), total);
+    checkOnce();
+    EXPECT_EQ(manager.Fini(), 1);
+    EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), 0);
+    RecordProperty("fired", fired);
+}
+
+} // namespace

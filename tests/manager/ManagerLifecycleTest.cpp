@@ -1,0 +1,287 @@
+// The manager's lifecycle and folders: Init's paths and results, Fini, two managers sharing the
+// maps, the registry after Fini and destruction, folder switching and reloading.
+#include "alerts/AlertItem.h"
+#include "host/bundled/ProxyControl.h"
+#include "host/bundled/RecordBuilder.h"
+#include "host/lmStock.h"
+#include "host/lmSymbol.h"
+#include "manager/CVuRedodMgr.h"
+#include "persistence/AlertFiles.h"
+#include "persistence/AlertMap.h"
+#include "persistence/XMLDOMParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TestManager : public CVuRedodMgr {
+public:
+    TestManager() : CVuRedodMgr(false) {}
+    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
+    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
+    CString DataFolder() const { return m_sDataFolder; }
+
+private:
+    CSymbolTableMgr m_table;
+    CLMSymbolListMgr m_list;
+};
+
+AlertInfo* Condition(const char* value1, bool enabled = true)
+{
+    auto* info = new AlertInfo;
+    InitAlertInfo(*info);
+    info->Type = 3;
+    info->Field = 48;
+    info->TickID = 1;
+    info->Check = enabled ? 1 : 0;
+    std::strncpy(info->Value1, value1, sizeof info->Value1 - 1);
+    return info;
+}
+
+// A data folder under the test's temporary directory, removed at the end.
+class Folder {
+public:
+    explicit Folder(const std::string& name) : m_path(fs::temp_directory_path() / ("vuredod-dispatch-" + name))
+    {
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~Folder() { fs::remove_all(m_path); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    CString Path() const { return m_path.string().c_str(); }
+    // Writes an alert list with one enabled condition per symbol.
+    void WriteList(std::initializer_list<const char*> symbols) const
+    {
+        CAlertMap<CAlertItem> map;
+        for (const char* symbol : symbols) {
+            auto* item = new CAlertItem(symbol);
+            item->AddAlertInfo(Condition("1"));
+            map.SetAt(symbol, item);
+        }
+        CXMLDOMParser parser(Path() + "/" + detail::kAlertListFile);
+        ASSERT_TRUE(parser.Save(detail::kAlertListElement, detail::kAlertSoundElement, &map, 0));
+    }
+    void WriteText(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(m_path / name) << text;
+    }
+
+private:
+    fs::path m_path;
+};
+
+CString Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return text;
+}
+
+bool InAlertMap(const char* symbol)
+{
+    CObject* found = nullptr;
+    return CVuRedodMgr::AlertMap().Lookup(symbol, found) && found != nullptr;
+}
+
+// A kind-2 record of a symbol with a traded last price, through the bundled proxy.
+bool Deliver(const char* symbol, std::int32_t last)
+{
+    bundled::FeedEvent event;
+    event.time = 90507;
+    event.symbolId = symbol;
+    event.kind = 2;
+    event.tickNo = 7;
+    event.quoteFields = { { 3, 1704427200 }, { 6, static_cast<double>(last) } };
+    for (event.quoteType = 1; !(bundled::QuoteTypeHolds(event.quoteType, 3) && bundled::QuoteTypeHolds(event.quoteType, 6));)
+        ++event.quoteType;
+    for (event.tickType = 1; !(bundled::TickTypeHolds(event.tickType, 47) && bundled::TickTypeHolds(event.tickType, 48)
+                               && bundled::TickTypeHolds(event.tickType, 51));)
+        ++event.tickType;
+    event.tickFields = { { 47, 32707 }, { 48, last }, { 51, 5 } };
+    const std::vector<unsigned char> bytes = bundled::BuildRecord(event);
+    return bundled::DeliverRecord(reinterpret_cast<const AlertDataNotify::AlertData*>(bytes.data()), bytes.size());
+}
+
+class ManagerLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear()
+    {
+        CVuRedodMgr::AlertMap().RemoveAllItems();
+        CVuRedodMgr::HistMap().RemoveAllItems();
+    }
+};
+
+TEST_F(ManagerLifecycle, InitSetsDateDefaultSoundAndLoadsBothFiles)
+{
+    Folder folder("init");
+    folder.WriteList({ "2330.TW", "2317.TW" });
+    // A history file of today that holds nothing is well-formed and loads as an empty map.
+    folder.WriteText(detail::HistFileName(Today()).GetString(),
+                     "<?xml version=\"1.0\"?><Result><AlertHistoryList></AlertHistoryList></Result>");
+
+    TestManager manager;
+    EXPECT_EQ(manager.Init(folder.Path(), "user1", nullptr, "/sounds/"), 1);
+    EXPECT_EQ(CVuRedodMgr::GetCurrentDate(), Today());
+    EXPECT_EQ(CVuRedodMgr::GetOwnerID(), CString("user1"));
+    EXPECT_EQ(manager.GetDefSoundPath(), CString("/sounds/Event.wav"));
+    EXPECT_EQ(manager.DataFolder(), folder.Path());
+    EXPECT_TRUE(InAlertMap("2330.TW"));
+    EXPECT_TRUE(InAlertMap("2317.TW"));
+    EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), 1);
+    EXPECT_EQ(bundled::SubscriptionCount("2317.TW", 8), 1);
+
+    EXPECT_EQ(manager.Fini(), 1);
+    EXPECT_EQ(CVuRedodMgr::AlertMap().GetCount(), 0);
+    EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), 0);
+    EXPECT_EQ(bundled::SymbolUseCount("2330.TW"), 0);
+}
+
+TEST_F(ManagerLifecycle, MissingFilesSucceedAndUnparsableFilesFail)
+{
+    // Columns: file written (empty: none), its text, Init's expected result.
+    struct Case {
+        const char* file;
+        const char* text;
+        int result;
+    } const cases[] = {
+        { "", "", 1 },
+        { detail::kAlertListFile, "<Result><AlertList>", 0 },
+        { "history", "not xml at all", 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("file ") + c.file + ", text " + c.text);
+        Folder folder("files");
+        const std::string name = std::strcmp(c.file, "history") == 0 ? detail::HistFileName(Today()).GetString() : c.file;
+        if (!name.empty())
+            folder.WriteText(name, c.text);
+        if (c.result == 0 && name != detail::kAlertListFile)
+            folder.WriteList({ "2330.TW" });
+        TestManager manager;
+        EXPECT_EQ(manager.Init(folder.Path(), "user1", nullptr, "/s/"), c.result);
+        EXPECT_EQ(CVuRedodMgr::HistMap().GetCount(), 0);
+        if (c.result == 1) {
+            EXPECT_EQ(CVuRedodMgr::AlertMap().GetCount(), 0);
+        }
+        EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), 0);
+        EXPECT_EQ(manager.Fini(), 1);
+    }
+}
+
+TEST_F(ManagerLifecycle, TwoManagersShareTheMapsAndAnyFiniEndsDeliveryForBoth)
+{
+    Folder first("first");
+    first.WriteList({ "2330.TW" });
+    Folder second("second");
+    second.WriteList({ "2317.TW" });
+
+    TestManager a;
+    TestManager b;
+    ASSERT_EQ(a.Init(first.Path(), "u", nullptr, "/s/"), 1);
+    ASSERT_EQ(b.Init(second.Path(), "u", nullptr, "/s/"), 1);
+    EXPECT_FALSE(InAlertMap("2330.TW"));
+    EXPECT_TRUE(InAlertMap("2317.TW"));
+
+    // The edge-triggered condition fires once, whichever manager evaluates it first.
+    ASSERT_TRUE(Deliver("2317.TW", 5000));
+    CObject* found = nullptr;
+    ASSERT_TRUE(CVuRedodMgr::HistMap().Lookup("2317.TW", found));
+    EXPECT_EQ(static_cast<CAlertHistItem*>(found)->GetInfoCount(), 1);
+
+    EXPECT_EQ(a.Fini(), 1);
+    EXPECT_EQ(CVuRedodMgr::HistMap().GetCount(), 0);
+    // The map is refilled behind the managers' backs: no manager is offered the record.
+    b.SetAlertMap([] {
+        static CAlertMap<CAlertItem> map;
+        map.RemoveAllItems();
+        auto* item = new CAlertItem("2317.TW");
+        item->AddAlertInfo(Condition("1"));
+        map.SetAt("2317.TW", item);
+        return std::cref(map);
+    }());
+    ASSERT_TRUE(Deliver("2317.TW", 6000));
+    EXPECT_EQ(CVuRedodMgr::HistMap().GetCount(), 0);
+    EXPECT_EQ(b.Fini(), 1);
+    EXPECT_EQ(bundled::SubscriptionCount("2317.TW", 1), 0);
+}
+
+TEST_F(ManagerLifecycle, DestroyedManagerWithoutFiniIsNoLongerOffered)
+{
+    Folder folder("destroyed");
+    folder.WriteList({ "2330.TW" });
+    TestManager survivor;
+    ASSERT_EQ(survivor.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    {
+        auto doomed = std::make_unique<TestManager>();
+        ASSERT_EQ(doomed->Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    }
+    // The second Init reloaded the list; the survivor alone records the firing, and the
+    // destroyed manager's tables were freed without releasing the survivor's.
+    ASSERT_TRUE(Deliver("2330.TW", 500000));
+    CObject* found = nullptr;
+    ASSERT_TRUE(CVuRedodMgr::HistMap().Lookup("2330.TW", found));
+    EXPECT_EQ(static_cast<CAlertHistItem*>(found)->GetInfoCount(), 1);
+    const ExchInfo* exchanges = nullptr;
+    EXPECT_GT(CStockKey::GetExchInfo(&exchanges), 0);
+    EXPECT_EQ(survivor.Fini(), 1);
+}
+
+TEST_F(ManagerLifecycle, ResetFolderAndReloadsFollowTheFolder)
+{
+    Folder first("reset-a");
+    first.WriteList({ "2330.TW" });
+    Folder second("reset-b");
+    second.WriteList({ "2317.TW" });
+    // Counts relative to what earlier managers left subscribed.
+    const int base30 = bundled::SubscriptionCount("2330.TW", 1);
+    const int base17 = bundled::SubscriptionCount("2317.TW", 1);
+    const auto subs30 = [&] { return bundled::SubscriptionCount("2330.TW", 1) - base30; };
+    const auto subs17 = [&] { return bundled::SubscriptionCount("2317.TW", 1) - base17; };
+    TestManager manager;
+    ASSERT_EQ(manager.Init(first.Path(), "u", nullptr, "/s/"), 1);
+    EXPECT_EQ(subs30(), 1);
+
+    manager.ResetFolder(second.Path(), "/other/");
+    EXPECT_EQ(manager.DataFolder(), second.Path());
+    EXPECT_EQ(manager.GetDefSoundPath(), CString("/other/Event.wav"));
+    EXPECT_FALSE(InAlertMap("2330.TW"));
+    EXPECT_TRUE(InAlertMap("2317.TW"));
+    EXPECT_EQ(subs30(), 0);
+    EXPECT_EQ(subs17(), 1);
+
+    // A null folder changes nothing; a folder without a list empties the map, subscriptions stay.
+    EXPECT_EQ(manager.GetAlertMap(static_cast<const char*>(nullptr)), 0);
+    EXPECT_EQ(manager.GetHistMap(nullptr), 0);
+    EXPECT_TRUE(InAlertMap("2317.TW"));
+
+    // An edited list is reloaded and resubscribed; one that no longer parses fails and leaves the
+    // subscriptions as they were.
+    second.WriteList({ "2330.TW" });
+    EXPECT_EQ(manager.AlertParamUpdate(), 1);
+    EXPECT_EQ(subs30(), 1);
+    EXPECT_EQ(subs17(), 0);
+    second.WriteText(detail::kAlertListFile, "<Result>");
+    EXPECT_EQ(manager.AlertParamUpdate(), 0);
+    EXPECT_EQ(subs30(), 1);
+    EXPECT_EQ(manager.GetHistMap(first.Path()), 1);
+    EXPECT_EQ(manager.Fini(), 1);
+    EXPECT_EQ(subs30(), 0);
+}
+
+} // namespace
