@@ -120,7 +120,12 @@ private:
     // no handle for is skipped.
     void ChangeTicks(bool add) const;
     // Evaluates one item; false when the key holds no item, which ends the record's dispatch.
-    bool DispatchTo(const CString& key, AlertDataNotify::AlertData* data);
+    // Whether the dispatch of a record goes on, and the item it evaluated (null when none).
+    struct Dispatch {
+        bool proceed;
+        const CAlertItem* item;
+    };
+    Dispatch DispatchTo(const CString& key, AlertDataNotify::AlertData* data, const CAlertItem* done);
 
 protected:
     // Whether this manager's Init set the quote library's reference tables: they are counted per

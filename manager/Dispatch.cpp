@@ -57,18 +57,22 @@ void CVuRedodMgr::ChangeTicks(bool add) const
     }
 }
 
-bool CVuRedodMgr::DispatchTo(const CString& key, AlertDataNotify::AlertData* data)
+CVuRedodMgr::Dispatch CVuRedodMgr::DispatchTo(const CString& key, AlertDataNotify::AlertData* data, const CAlertItem* done)
 {
     bool found = false;
     CAlertItem* item = ItemAt(key, found);
     if (!found)
-        return true;
+        return { true, nullptr };
     if (item == nullptr)
-        return false;
+        return { false, nullptr };
+    // The read ID of most symbols is their own ID, so the read-ID pass meets the item evaluated
+    // first again; a second look would fire a level condition twice for one record.
+    if (item == done)
+        return { true, item };
     const std::int32_t kind = data->nKind;
     if ((kind == 1 || kind == 2) && item->CheckData(this, data) && m_bShowAletMsg != 0 && AlertMap().m_bSoundEnable != 0)
         PlayAlertSound(AlertMap().GetSoundPath());
-    return true;
+    return { true, item };
 }
 
 void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
@@ -81,14 +85,15 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
 
     const detail::WriteGuard guard(AlertWLock());
     const CString key = GetItemSymbolID(data);
-    if (!DispatchTo(key, data))
+    const Dispatch direct = DispatchTo(key, data, nullptr);
+    if (!direct.proceed)
         return;
     const auto& readIDs = AlertReadIDMap();
     const auto shared = readIDs.find(key);
     if (shared == readIDs.end())
         return;
     for (const CString& other : shared->second) {
-        if (!DispatchTo(other, data))
+        if (!DispatchTo(other, data, direct.item).proceed)
             return;
     }
 }

@@ -44,13 +44,14 @@ private:
     CLMSymbolListMgr m_list;
 };
 
-// Last price (Field 48) at or above value1: fires on the first record that trades there.
-AlertInfo* Condition(const char* value1, bool enabled = true)
+// A field at or above value1. For the last price (Field 48) it fires on the first record that
+// trades there; for the trade volume (Field 51) on every trade that large.
+AlertInfo* Condition(const char* value1, bool enabled = true, std::int32_t field = 48)
 {
     auto* info = new AlertInfo;
     InitAlertInfo(*info);
     info->Type = 3;
-    info->Field = 48;
+    info->Field = field;
     info->TickID = 1;
     info->Check = enabled ? 1 : 0;
     std::strncpy(info->Value1, value1, sizeof info->Value1 - 1);
@@ -60,6 +61,7 @@ AlertInfo* Condition(const char* value1, bool enabled = true)
 struct ItemSpec {
     const char* symbol;
     bool enabled = true;
+    std::int32_t field = 48;
 };
 
 void FillMap(CAlertMap<CAlertItem>& map, std::initializer_list<ItemSpec> items, bool sound = false, const CString& soundPath = "")
@@ -69,7 +71,7 @@ void FillMap(CAlertMap<CAlertItem>& map, std::initializer_list<ItemSpec> items, 
     map.SetSoundPath(soundPath);
     for (const ItemSpec& spec : items) {
         auto* item = new CAlertItem(spec.symbol);
-        item->AddAlertInfo(Condition("1", spec.enabled));
+        item->AddAlertInfo(Condition("1", spec.enabled, spec.field));
         map.SetAt(spec.symbol, item);
     }
 }
@@ -304,6 +306,22 @@ TEST_F(ManagerDispatch, ReadIdRecordsReachTheItemsListedUnderThem)
         EXPECT_EQ(HistCount(c.item), 1);
         EXPECT_EQ(manager.Fini(), 1);
     }
+}
+
+TEST_F(ManagerDispatch, AnItemListedUnderItsOwnReadIdIsEvaluatedOncePerRecord)
+{
+    Folder folder("ownreadid");
+    folder.WriteList({ { .symbol = "2330.TW", .field = 51 } });
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    const auto found = CVuRedodMgr::AlertReadIDMap().find("2330.TW");
+    ASSERT_NE(found, CVuRedodMgr::AlertReadIDMap().end());
+    ASSERT_EQ(found->second, std::vector<CString> { "2330.TW" });
+    bundled::ClearAlertCenterArrivals();
+    ASSERT_TRUE(Deliver({}));
+    EXPECT_EQ(HistCount("2330.TW"), 1);
+    EXPECT_EQ(bundled::AlertCenterArrivals().size(), 1u);
+    EXPECT_EQ(manager.Fini(), 1);
 }
 
 TEST_F(ManagerDispatch, NotificationOneRebuildsKeysAndSubscriptions)
