@@ -2,6 +2,7 @@
 #pragma once
 
 #include "alerts/AlertInfo.h"
+#include "manager/Export.h"
 #include "persistence/XmlNode.h"
 #include "platform/core/Array.h"
 #include "platform/core/CString.h"
@@ -14,7 +15,7 @@ class CVuRedodMgr;
 // One symbol's list of records, which it owns. Null entries may stand in the list; every
 // operation skips them. Each derived class frees its records in its own destructor, since the
 // base's destructor can no longer tell what kind of record it holds.
-class CAlertItemBase : public CObject {
+class VUREDOD_API CAlertItemBase : public CObject {
 public:
     explicit CAlertItemBase(const char* id);
     ~CAlertItemBase() override;
@@ -51,7 +52,7 @@ protected:
 };
 
 // A symbol's alert conditions, and the quote key the manager subscribes for it.
-class CAlertItem : public CAlertItemBase {
+class VUREDOD_API CAlertItem : public CAlertItemBase {
 public:
     explicit CAlertItem(const char* id);
     // The same ID and copies of the records (runtime state included); no quote key.
@@ -80,7 +81,7 @@ protected:
 };
 
 // A symbol's fired entries of the day, and its display name.
-class CAlertHistItem : public CAlertItemBase {
+class VUREDOD_API CAlertHistItem : public CAlertItemBase {
 public:
     explicit CAlertHistItem(const char* id);
     ~CAlertHistItem() override;

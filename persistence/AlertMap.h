@@ -2,6 +2,7 @@
 // CAlertMap<CAlertItem> (the alert list) and CAlertMap<CAlertHistItem> (today's history).
 #pragma once
 
+#include "manager/Export.h"
 #include "persistence/XmlHolder.h"
 #include "platform/core/CString.h"
 #include "platform/core/MapStringToOb.h"
@@ -13,7 +14,7 @@ class CAlertHistItem;
 // The map owns its items; a key may hold a null item, which every operation skips. Instantiated
 // for CAlertItem and CAlertHistItem only (AlertMap.cpp); copy and comparison are the alert map's.
 template <class T>
-class CAlertMap : public CMapStringToOb, public CXmlHolder {
+class VUREDOD_API CAlertMap : public CMapStringToOb, public CXmlHolder {
 public:
     CAlertMap() : CMapStringToOb(10) {}
     ~CAlertMap() override;

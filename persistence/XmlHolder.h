@@ -1,11 +1,12 @@
 // The reading and writing operations through which the XML parser fills and saves a map.
 #pragma once
 
+#include "manager/Export.h"
 #include "persistence/XmlNode.h"
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 
-class CXmlHolder {
+class VUREDOD_API CXmlHolder {
 public:
     virtual ~CXmlHolder() = default;
 
