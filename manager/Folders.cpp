@@ -46,8 +46,13 @@ void CVuRedodMgr::ResetFolder(const CString& dataFolder, const CString& soundFol
     CString soundFile;
     soundFile.LoadString(IDS_DEFAULT_SOUND_FILE);
     m_sDefSoundPath = soundFolder + soundFile;
-    if (!LoadAlertList(m_sDataFolder) || !LoadHistory(m_sDataFolder))
-        return;
+    {
+        // One hold over both loads: a record firing between them would have its history entry
+        // wiped by the history load.
+        const detail::WriteGuard guard(AlertWLock());
+        if (!LoadAlertList(m_sDataFolder) || !LoadHistory(m_sDataFolder))
+            return;
+    }
     GetNewStockKey();
 }
 

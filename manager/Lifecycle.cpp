@@ -35,8 +35,13 @@ int CVuRedodMgr::Init(const char* dataFolder, const char* ownerID, CWnd*, const 
     localtime_r(&now, &local);
     m_sCurrentDate.Format("%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 
-    if (!LoadAlertList(m_sDataFolder) || !LoadHistory(m_sDataFolder))
-        return 0;
+    {
+        // One hold over both loads: a record firing between them would have its history entry
+        // wiped by the history load.
+        const detail::WriteGuard guard(AlertWLock());
+        if (!LoadAlertList(m_sDataFolder) || !LoadHistory(m_sDataFolder))
+            return 0;
+    }
 
     if (!m_bRefTablesSet) {
         CStockAttr::SetSpreadInfo();

@@ -7,6 +7,7 @@
 #include "host/bundled/ProxyControl.h"
 #include "host/bundled/RecordBuilder.h"
 #include "host/bundled/SimulatedSession.h"
+#include "host/bundled/SymbolDirectory.h"
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
@@ -24,6 +25,8 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -64,7 +67,7 @@ struct ItemSpec {
     std::int32_t field = 48;
 };
 
-void FillMap(CAlertMap<CAlertItem>& map, std::initializer_list<ItemSpec> items, bool sound = false, const CString& soundPath = "")
+void FillMap(CAlertMap<CAlertItem>& map, const std::vector<ItemSpec>& items, bool sound = false, const CString& soundPath = "")
 {
     map.RemoveAllItems();
     map.m_bSoundEnable = sound ? 1 : 0;
@@ -92,7 +95,7 @@ public:
 
     CString Path() const { return m_path.string().c_str(); }
     CString File(const char* name) const { return (m_path / name).string().c_str(); }
-    void WriteList(std::initializer_list<ItemSpec> items, bool sound = false) const
+    void WriteList(const std::vector<ItemSpec>& items, bool sound = false) const
     {
         CAlertMap<CAlertItem> map;
         FillMap(map, items, sound, File("alert.wav"));
@@ -439,46 +442,64 @@ TEST_F(ManagerDispatch, FeedDeliveryWhileTheMapChangesAndManagersCycle)
 {
     bundled::SessionOptions options;
     options.recordsPerSymbol = 60;
-    const bundled::SimulatedSession session(bundled::SymbolDirectory::Bundled(), options);
+    const bundled::SymbolDirectory directory = bundled::SymbolDirectory::Bundled();
+    const bundled::SimulatedSession session(directory, options);
     std::vector<bundled::TimedRecord> records = bundled::BuildSession(session.Events());
     ASSERT_GT(records.size(), 1000u);
     const std::size_t total = records.size();
 
+    // Trade volume conditions on every symbol fire on most trades, so firings keep coming.
+    std::vector<ItemSpec> everySymbol;
+    for (const bundled::SymbolRecord& symbol : directory.Symbols())
+        everySymbol.push_back({ symbol.id.c_str(), true, 51 });
     Folder folder("stress");
-    folder.WriteList({ { "2330.TW" }, { "2317.TW" }, { "TXF.TF" }, { "0700.HK" } });
+    folder.WriteList(everySymbol);
     TestManager manager;
     ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
     bundled::ClearAlertCenterArrivals();
     bundled::FeedPlayer player(std::move(records));
     player.Start(0);
 
-    // Firings and their history entries happen together under the lock.
+    // A firing records its history entry and reports to the alert center under the lock, so under
+    // the lock the two agree exactly; the center never sees one record fire one condition twice.
     const auto checkOnce = [] {
         const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
-        EXPECT_LE(static_cast<std::size_t>(TotalHistCount()), bundled::AlertCenterArrivals().size());
+        const std::vector<bundled::AlertCenterArrival> arrivals = bundled::AlertCenterArrivals();
+        EXPECT_EQ(static_cast<std::size_t>(TotalHistCount()), arrivals.size());
+        std::set<std::pair<std::string, std::int32_t>> seen;
+        for (const bundled::AlertCenterArrival& a : arrivals)
+            EXPECT_TRUE(seen.emplace(a.symbolId, a.tickNo).second) << a.symbolId << " tick " << a.tickNo;
+        return arrivals.size();
     };
+    std::size_t fired = 0;
     int cycles = 0;
-    int fired = 0;
     while (!player.Finished() || cycles < 3) {
         CAlertMap<CAlertItem> map;
-        FillMap(map, { { "2330.TW" }, { cycles % 2 == 0 ? "2317.TW" : "2454.TW" }, { "TXF.TF" } });
+        std::vector<ItemSpec> some(everySymbol.begin() + cycles % 2, everySymbol.end());
+        FillMap(map, some);
         manager.UpdateAlertMap(map);
         manager.GetAlertMap(map);
         EXPECT_EQ(manager.AlertParamUpdate(), 1);
-        checkOnce();
-        fired += static_cast<int>(bundled::AlertCenterArrivals().size());
+        {
+            // Switching folders reloads today's (absent) history: the arrivals start afresh with it.
+            // Holding the lock across the switch keeps a record from firing in between.
+            const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+            fired += checkOnce();
+            manager.ResetFolder(folder.Path(), "/s/");
+            bundled::ClearAlertCenterArrivals();
+        }
+        fired += checkOnce();
         EXPECT_EQ(manager.Fini(), 1);
         bundled::ClearAlertCenterArrivals();
-        CVuRedodMgr::HistMap().RemoveAllItems();
         ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
         ++cycles;
     }
     ASSERT_TRUE(player.WaitFor(30s));
     EXPECT_EQ(player.Delivered(), total);
-    checkOnce();
+    fired += checkOnce();
     EXPECT_EQ(manager.Fini(), 1);
     EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), 0);
-    RecordProperty("fired", fired);
+    EXPECT_GT(fired, 0u);
 }
 
 } // namespace
