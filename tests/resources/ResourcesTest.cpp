@@ -2,6 +2,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
+#include "manager/CVuRedodApp.h"
 #include "platform/core/ModuleState.h"
 #include "records/Field.h"
 #include "resources/Resource.h"
@@ -195,9 +196,12 @@ TEST_F(StringLoading, ManageStateSwitchesAndRestoresNested)
     };
     AFX_MODULE_STATE* const outside = AfxGetModuleState();
     EXPECT_EQ(outside, AfxGetAppModuleState());
+    EXPECT_EQ(AfxGetApp(), nullptr);
     {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         EXPECT_EQ(AfxGetModuleState(), AfxGetStaticModuleState());
+        ASSERT_NE(AfxGetApp(), nullptr);
+        EXPECT_NE(dynamic_cast<CVuRedodApp*>(AfxGetApp()), nullptr);
         EXPECT_NE(AfxGetResourceHandle(), nullptr);
         EXPECT_EQ(AfxGetResourceHandle(), AfxGetInstanceHandle());
         EXPECT_EQ(load(IDS_DEFAULT_SOUND_FILE), "Event.wav");
@@ -205,6 +209,7 @@ TEST_F(StringLoading, ManageStateSwitchesAndRestoresNested)
             AFX_MANAGE_STATE(&other);
             EXPECT_EQ(AfxGetModuleState(), &other);
             EXPECT_EQ(AfxGetResourceHandle(), &otherModule);
+            EXPECT_EQ(AfxGetApp(), nullptr);
             // The current module's table first; what it lacks comes from the library's.
             EXPECT_EQ(load(IDS_DEFAULT_SOUND_FILE), "Other.wav");
             EXPECT_EQ(load(1148), "\xA6\xA8\xA5\xE6");
