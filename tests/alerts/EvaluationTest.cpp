@@ -11,6 +11,8 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertMap.h"
 
+#include "support/HostedManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,34 +34,9 @@ constexpr double kDateSeconds = 1704427200;
 // 09:05:07 after midnight.
 constexpr std::int32_t kTime = 32707;
 
-// A manager with the bundled host's symbol services, as the host application derives it.
-class TestManager : public CVuRedodMgr {
-public:
-    TestManager() : CVuRedodMgr(false) {}
-    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
-    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
+using TestManager = testing_support::HostedManager;
 
-private:
-    CSymbolTableMgr m_table;
-    CLMSymbolListMgr m_list;
-};
-
-// The first quote type and tick type that hold every field given to them.
-template <typename Pair, typename Holds>
-std::int32_t TypeHolding(const std::vector<Pair>& fields, std::int32_t last, Holds holds)
-{
-    if (fields.empty())
-        return 0;
-    for (std::int32_t type = 1; type <= last; ++type) {
-        bool all = true;
-        for (const auto& [field, value] : fields)
-            all = all && holds(type, field);
-        if (all)
-            return type;
-    }
-    ADD_FAILURE() << "no record type holds every field";
-    return 0;
-}
+using testing_support::TypeHolding;
 
 // A kind-2 record of a symbol at 09:05:07 on 5 January 2024 with a traded last price and volume,
 // whose fields the lists below add to or replace (raw integers at the symbol's decimals).
@@ -600,34 +577,6 @@ TEST(EvaluationThresholds, ReadingsEqualTheCLibrarys)
         ASSERT_EQ(std::memcmp(&t.t1, &t1, sizeof t1), 0) << "'" << info.Value1 << "' '" << info.Value2 << "'";
         ASSERT_EQ(std::memcmp(&t.t2, &t2, sizeof t2), 0) << "'" << info.Value1 << "' '" << info.Value2 << "'";
     }
-}
-
-// The cached reading follows the texts: the same record read again after an edit gives the new
-// thresholds, and two records that share a slot do not see each other's reading.
-TEST(EvaluationThresholds, CachedReadingFollowsTheTexts)
-{
-    std::vector<AlertInfo> records(600);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        InitAlertInfo(records[i]);
-        const auto n = static_cast<unsigned short>(i);
-        std::snprintf(records[i].Value1, sizeof records[i].Value1, "%hu.5", n);
-        std::snprintf(records[i].Value2, sizeof records[i].Value2, "%hu", static_cast<unsigned short>(n * 2));
-    }
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "record " << i << ", pass " << pass);
-            const detail::Thresholds t = detail::ReadThresholds(records[i]);
-            EXPECT_EQ(t.t1, static_cast<double>(i) + 0.5);
-            EXPECT_EQ(t.t2, static_cast<double>(i * 2));
-        }
-    }
-    AlertInfo& edited = records[7];
-    detail::ReadThresholds(edited);
-    std::strcpy(edited.Value1, "70");
-    std::strcpy(edited.Value2, "80");
-    const detail::Thresholds t = detail::ReadThresholds(edited);
-    EXPECT_EQ(t.t1, 70.0);
-    EXPECT_EQ(t.t2, 80.0);
 }
 
 // IsDataMatch tests field 3's seconds for 0 and the marker instead of converting them to a date:

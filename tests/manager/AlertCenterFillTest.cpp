@@ -9,6 +9,8 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertMap.h"
 
+#include "support/HostedManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,35 +37,9 @@ std::int32_t IntAt(const KTSymbolAlertCenterDataItem& item, std::size_t offset)
     return At<std::int32_t>(item, offset);
 }
 
-// A manager with the bundled host's symbol services, as the host application derives it; it sets
-// the process-wide current date as Init would.
-class TestManager : public CVuRedodMgr {
-public:
-    TestManager() : CVuRedodMgr(false) { m_sCurrentDate = "20240105"; }
-    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
-    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
+using TestManager = testing_support::HostedManager;
 
-private:
-    CSymbolTableMgr m_table;
-    CLMSymbolListMgr m_list;
-};
-
-// The first quote type and tick type that hold every field given to them.
-template <typename Pair, typename Holds>
-std::int32_t TypeHolding(const std::vector<Pair>& fields, std::int32_t last, Holds holds)
-{
-    if (fields.empty())
-        return 0;
-    for (std::int32_t type = 1; type <= last; ++type) {
-        bool all = true;
-        for (const auto& [field, value] : fields)
-            all = all && holds(type, field);
-        if (all)
-            return type;
-    }
-    ADD_FAILURE() << "no record type holds every field";
-    return 0;
-}
+using testing_support::TypeHolding;
 
 using QuoteFields = std::vector<std::pair<std::int32_t, double>>;
 using TickFields = std::vector<std::pair<std::int32_t, std::int32_t>>;
@@ -93,6 +69,7 @@ class AlertCenterFill : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        TestManager::SetCurrentDate("20240105");
         CStockKey::SetExchInfo();
         Clear();
         m_manager.SetKTAlertConditionInfo("cond", "field", "provider", "09:05:07", "2330.TW", 90507, "note", "1500");

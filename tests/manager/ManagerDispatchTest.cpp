@@ -16,6 +16,8 @@
 #include "persistence/XMLDOMParser.h"
 #include "platform/core/Sound.h"
 
+#include "support/HostedManager.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,17 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class TestManager : public CVuRedodMgr {
-public:
-    TestManager() : CVuRedodMgr(false) {}
-    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
-    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
-    using CVuRedodMgr::OnHVSDataNotify;
-
-private:
-    CSymbolTableMgr m_table;
-    CLMSymbolListMgr m_list;
-};
+using TestManager = testing_support::HostedManager;
+using testing_support::TypeHolding;
 
 // A field at or above value1. For the last price (Field 48) it fires on the first record that
 // trades there; for the trade volume (Field 51) on every trade that large.
@@ -115,18 +108,6 @@ struct Record {
     std::int16_t exchange = -1; // -1: the exchange of the symbol's suffix
 };
 
-std::int32_t QuoteTypeHolding(std::initializer_list<std::int32_t> fields)
-{
-    for (std::int32_t type = 1; type <= 24; ++type) {
-        bool all = true;
-        for (const std::int32_t field : fields)
-            all = all && bundled::QuoteTypeHolds(type, field);
-        if (all)
-            return type;
-    }
-    return 0;
-}
-
 // Builds the record and hands it to the proxy's callbacks.
 bool Deliver(const Record& r)
 {
@@ -136,16 +117,13 @@ bool Deliver(const Record& r)
     event.kind = r.kind;
     event.tickNo = 7;
     if (r.field5 >= 0) {
-        event.quoteType = QuoteTypeHolding({ 3, 5, 6 });
         event.quoteFields = { { 3, 1704427200 }, { 5, static_cast<double>(r.field5) }, { 6, static_cast<double>(r.last) } };
     } else {
-        event.quoteType = QuoteTypeHolding({ 3, 6 });
         event.quoteFields = { { 3, 1704427200 }, { 6, static_cast<double>(r.last) } };
     }
-    for (event.tickType = 1; !(bundled::TickTypeHolds(event.tickType, 47) && bundled::TickTypeHolds(event.tickType, 48)
-                               && bundled::TickTypeHolds(event.tickType, 51));)
-        ++event.tickType;
     event.tickFields = { { 47, 32707 }, { 48, r.last }, { 51, 5 } };
+    event.quoteType = TypeHolding(event.quoteFields, 24, bundled::QuoteTypeHolds);
+    event.tickType = TypeHolding(event.tickFields, 52, bundled::TickTypeHolds);
     std::vector<unsigned char> bytes = bundled::BuildRecord(event);
     auto* header = reinterpret_cast<AlertDataNotify::AlertData*>(bytes.data());
     if (r.exchange >= 0)

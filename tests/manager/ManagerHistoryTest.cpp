@@ -6,25 +6,15 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertMap.h"
 
+#include "support/HostedManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
 
-// A manager with the bundled host's symbol services, as the host application derives it; it can
-// set the process-wide current date as Init would.
-class TestManager : public CVuRedodMgr {
-public:
-    TestManager() : CVuRedodMgr(false) {}
-    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
-    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
-    static void SetCurrentDate(const char* date) { m_sCurrentDate = date; }
-
-private:
-    CSymbolTableMgr m_table;
-    CLMSymbolListMgr m_list;
-};
+using TestManager = testing_support::HostedManager;
 
 AlertInfo Fired(const char* value1)
 {

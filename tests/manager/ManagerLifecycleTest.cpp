@@ -10,6 +10,8 @@
 #include "persistence/AlertMap.h"
 #include "persistence/XMLDOMParser.h"
 
+#include "support/HostedManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,17 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TestManager : public CVuRedodMgr {
-public:
-    TestManager() : CVuRedodMgr(false) {}
-    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
-    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
-    CString DataFolder() const { return m_sDataFolder; }
-
-private:
-    CSymbolTableMgr m_table;
-    CLMSymbolListMgr m_list;
-};
+using TestManager = testing_support::HostedManager;
 
 AlertInfo* Condition(const char* value1, bool enabled = true)
 {
