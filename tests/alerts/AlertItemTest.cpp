@@ -7,6 +7,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Mbcs.h"
 
+#include "support/Conditions.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,16 +19,7 @@ namespace {
 
 AlertInfo MakeInfo(int type, int field, int tickID, const char* value1, const char* value2, int check, const char* note)
 {
-    AlertInfo info;
-    InitAlertInfo(info);
-    info.Type = type;
-    info.Field = field;
-    info.TickID = tickID;
-    std::strcpy(info.Value1, value1);
-    std::strcpy(info.Value2, value2);
-    info.Check = check;
-    std::strcpy(info.Note, note);
-    return info;
+    return testing_support::MakeCondition(type, field, tickID, value1, value2, check, note);
 }
 
 AlertInfo* NewInfo(const AlertInfo& info)

@@ -10,6 +10,8 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 
+#include "support/Conditions.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -41,16 +43,7 @@ std::string Fixture(const char* name)
 AlertInfo Condition(int type, int field, int tickID, const char* value1, const char* value2, int check,
                     const char* noteUtf8)
 {
-    AlertInfo info;
-    InitAlertInfo(info);
-    info.Type = type;
-    info.Field = field;
-    info.TickID = tickID;
-    std::strcpy(info.Value1, value1);
-    std::strcpy(info.Value2, value2);
-    info.Check = check;
-    std::strcpy(info.Note, FromUtf8(noteUtf8).c_str());
-    return info;
+    return testing_support::MakeCondition(type, field, tickID, value1, value2, check, FromUtf8(noteUtf8).c_str());
 }
 
 CAlertItem* ItemOf(AlertMap& map, const char* id)

@@ -6,6 +6,8 @@
 #include "platform/core/File.h"
 #include "platform/core/Mbcs.h"
 
+#include "support/Unprivileged.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -92,22 +92,7 @@ std::vector<std::string> FolderEntries(const std::string& dir)
     return names;
 }
 
-// Runs check without root's rights (in a child that becomes nobody) so that permission bits bind;
-// the result is the check's exit status, 126 when root could not be given up.
-int AsUnprivileged(const std::function<int()>& check)
-{
-    if (::geteuid() != 0)
-        return check();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(126);
-        ::_exit(check());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 127;
-}
+using testing_support::AsUnprivileged;
 
 const char kAlertList[] = "<?xml version='1.0' encoding='big5' ?>\n"
                           "<Result>\n<AlertList>\n"

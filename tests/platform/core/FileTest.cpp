@@ -4,6 +4,8 @@
 #include "platform/core/FileAttributes.h"
 #include "platform/core/FileFind.h"
 
+#include "support/Unprivileged.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -15,7 +17,6 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,23 +75,7 @@ std::string ReadRaw(const std::string& path)
 
 int OpenDescriptors() { return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {})); }
 
-// Runs check where permission bits bind: in this process unless it runs as root, else in a child
-// that gives root up for the nobody account. The result is an exit status: 0..255 except 126, which
-// means the child could not give root up, and 127, which means it did not end normally.
-int AsUnprivileged(const std::function<int()>& check)
-{
-    if (::geteuid() != 0)
-        return check();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(126);
-        ::_exit(check());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 127;
-}
+using testing_support::AsUnprivileged;
 
 // Each test works in a folder of its own, removed afterwards whatever modes the test left in it.
 class FileTest : public testing::Test {
