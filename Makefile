@@ -16,5 +16,6 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-run: build
-	@echo "The main job (vuredod-host --headless) is not built yet: it comes with the alert manager."
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target vuredod-host-app
+	@$(BUILD)/apps/vuredod-host/vuredod-host --headless

@@ -17,7 +17,6 @@
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +39,6 @@ locale_t NumberLocale()
     return locale;
 }
 
-bool HasPoint(const char* text, std::size_t size) { return std::memchr(text, '.', strnlen(text, size)) != nullptr; }
-
 bool IsAbsentText(const CString& text) { return text.IsEmpty() || text == "--"; }
 
 // The symbol types whose records carry inner and outer volumes.
@@ -54,6 +51,11 @@ bool CarriesInnerOuter(std::int32_t type)
         return false;
     }
 }
+
+// Field 3's date is 0 or the marker exactly when its seconds are: every other int32 of seconds
+// has a local date, since time_t is 64 bits wide.
+static_assert(sizeof(std::time_t) >= 8);
+bool HasDateSeconds(std::int32_t seconds) { return seconds != 0 && seconds != kNoValue; }
 
 // What CheckData reads of the record itself, once per record rather than once per condition:
 // every condition would read the same.
@@ -81,6 +83,16 @@ public:
             m_haveUsable = true;
         }
         return m_usable;
+    }
+
+    // Whether the record has a date for IsDataMatch: field 3's seconds are neither 0 nor the marker.
+    bool HasDate()
+    {
+        if (!m_haveDate) {
+            m_hasDate = HasDateSeconds(GetQuoteInt(m_p, 3));
+            m_haveDate = true;
+        }
+        return m_hasDate;
     }
 
     // Field 47: seconds after midnight, 0 or less when the record has no time.
@@ -115,6 +127,8 @@ private:
     bool m_haveType {};
     bool m_haveUsable {};
     bool m_haveSeconds {};
+    bool m_haveDate {};
+    bool m_hasDate {};
     std::int32_t m_type {};
     bool m_usable {};
     std::int32_t m_seconds {};
@@ -311,9 +325,15 @@ BOOL Cross(AlertInfo& c, double x, double threshold)
 
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// strtol(text, nullptr, 10) of a threshold field, read within the field's bytes: at most 12 digits
-// stand in it, so the number cannot overflow.
-double ReadWhole(const char (&text)[13])
+// strtol(text, nullptr, 10) of a threshold field, read within the field's bytes (at most 12 digits
+// stand in it, so the number cannot overflow), and whether a '.' stands before the field's end or
+// terminator. The blanks, sign and digits read first hold no '.', so the search goes on from there.
+struct WholeReading {
+    double value {};
+    bool point {};
+};
+
+WholeReading ReadWhole(const char (&text)[13])
 {
     std::size_t i = 0;
     while (i < sizeof text && IsCSpace(text[i]))
@@ -324,7 +344,10 @@ double ReadWhole(const char (&text)[13])
     std::int64_t value = 0;
     for (; i < sizeof text && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10 + (text[i] - '0');
-    return static_cast<double>(negative ? -value : value);
+    bool point = false;
+    for (; i < sizeof text && text[i] != '\0' && !point; ++i)
+        point = text[i] == '.';
+    return { static_cast<double>(negative ? -value : value), point };
 }
 
 // strtod of a threshold field in the C locale. A plain decimal (blanks, a sign, at most 12 digits
@@ -371,32 +394,15 @@ double ReadDecimal(const char (&text)[13])
 
 } // namespace
 
+// Read at every evaluation rather than cached: with the thousands of conditions of a real list a
+// cache of readings misses more often than it saves a reading.
 Thresholds ParseThresholds(const AlertInfo& c)
 {
-    if (!HasPoint(c.Value1, sizeof c.Value1) && !HasPoint(c.Value2, sizeof c.Value2))
-        return { ReadWhole(c.Value1), ReadWhole(c.Value2) };
+    const WholeReading first = ReadWhole(c.Value1);
+    const WholeReading second = ReadWhole(c.Value2);
+    if (!first.point && !second.point)
+        return { first.value, second.value };
     return { ReadDecimal(c.Value1), ReadDecimal(c.Value2) };
-}
-
-Thresholds ReadThresholds(const AlertInfo& c)
-{
-    static_assert(offsetof(AlertInfo, Value2) == offsetof(AlertInfo, Value1) + sizeof c.Value1);
-    constexpr std::size_t kTexts = sizeof c.Value1 + sizeof c.Value2;
-    struct Entry {
-        char texts[kTexts];
-        bool used;
-        Thresholds t;
-    };
-    thread_local Entry cache[256] {};
-    const char* const texts = reinterpret_cast<const char*>(&c) + offsetof(AlertInfo, Value1);
-    // The record's address picks the slot; only the texts decide whether the reading holds.
-    Entry& e = cache[(reinterpret_cast<std::uintptr_t>(&c) / alignof(AlertInfo)) % std::size(cache)];
-    if (!e.used || std::memcmp(e.texts, texts, kTexts) != 0) {
-        std::memcpy(e.texts, texts, kTexts);
-        e.t = ParseThresholds(c);
-        e.used = true;
-    }
-    return e.t;
 }
 
 } // namespace detail
@@ -429,14 +435,16 @@ BOOL CAlertItem::CheckData(CVuRedodMgr* mgr, AlertDataNotify::AlertData* data)
 
         const detail::ConditionValue& v = reading.value;
         const bool lastPriceCross = field == 48 && c->Type == 2;
+        // IsDataMatch with the record's date looked at once for all its conditions.
+        const auto dataMatch = [&] { return facts.HasDate() ? detail::DataMatch(data, v.x, *c) : FALSE; };
         BOOL match = FALSE;
         if (v.abbreviated) {
-            match = lastPriceCross ? IsFirstDataMatch(data, v.x, c) : IsDataMatch(data, v.x, c);
+            match = lastPriceCross ? IsFirstDataMatch(data, v.x, c) : dataMatch();
         } else if (v.marketText) {
             match = IsMarketPriceMatch(data, v.x, c);
             c->MarketFired = 1;
         } else {
-            match = lastPriceCross ? IsFirstDataMatch(data, v.x, c) : IsDataMatch(data, v.x, c);
+            match = lastPriceCross ? IsFirstDataMatch(data, v.x, c) : dataMatch();
             c->MarketFired = 0;
         }
         if (!match)
@@ -459,16 +467,15 @@ BOOL CAlertItem::CheckData(CVuRedodMgr* mgr, AlertDataNotify::AlertData* data)
 
 BOOL CAlertItem::IsDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info)
 {
-    if (data == nullptr || info == nullptr)
+    if (data == nullptr || info == nullptr || !detail::HasDateSeconds(GetQuoteInt(data, 3)))
         return FALSE;
-    // Field 3's date is 0 or the marker exactly when its seconds are: every other int32 of seconds
-    // has a local date, since time_t is 64 bits wide.
-    static_assert(sizeof(std::time_t) >= 8);
-    const std::int32_t seconds = GetQuoteInt(data, 3);
-    if (seconds == 0 || seconds == detail::kNoValue)
-        return FALSE;
-    const detail::Thresholds t = detail::ReadThresholds(*info);
-    AlertInfo& c = *info;
+    return detail::DataMatch(data, value, *info);
+}
+
+// IsDataMatch once the record is known to have a date.
+BOOL detail::DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c)
+{
+    const Thresholds t = ParseThresholds(c);
 
     if (c.Type == 3 && c.Field == 51)
         return value > t.t1 ? TRUE : FALSE;
@@ -504,7 +511,7 @@ BOOL CAlertItem::IsFirstDataMatch(AlertDataNotify::AlertData* data, double value
 {
     if (data == nullptr || info == nullptr || info->Field != 48 || info->Type != 2)
         return FALSE;
-    const detail::Thresholds t = detail::ReadThresholds(*info);
+    const detail::Thresholds t = detail::ParseThresholds(*info);
     AlertInfo& c = *info;
     if (c.CrossSide == 2) {
         CString reference;

@@ -1,8 +1,10 @@
-// The evaluation's reading of a condition's threshold texts, shared with the tests that hold it to
-// the C library's own readers.
+// The evaluation's pieces that other files share: the reading of a condition's threshold texts, which
+// the tests hold to the C library's own readers, and the level comparison of IsDataMatch.
 #pragma once
 
 #include "alerts/AlertInfo.h"
+#include "platform/core/WinTypes.h"
+#include "records/AlertData.h"
 
 namespace detail {
 
@@ -14,9 +16,7 @@ struct Thresholds {
 // Neither text with a point: both read as whole numbers (strtol's leading numeric part, else 0);
 // otherwise both as decimals (strtod's, in the C locale).
 Thresholds ParseThresholds(const AlertInfo& c);
-// ParseThresholds through a small per-thread cache: a condition's reading depends on its two texts
-// alone, and the same conditions come back at every arriving record, so a reading is reused when
-// both texts are byte for byte those it was made from.
-Thresholds ReadThresholds(const AlertInfo& c);
+// CAlertItem::IsDataMatch for a record known to have a date.
+BOOL DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c);
 
 } // namespace detail

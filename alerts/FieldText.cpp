@@ -23,39 +23,9 @@ using detail::kNoValue;
 
 constexpr const char* kDashes = "--";
 
-// A code of at most 16 bytes, the point, a two-letter suffix and the terminator.
-struct SymbolIdText {
-    std::array<char, 24> bytes {};
-    int length {};
-};
-
 bool IsWhiteSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// The record's code is a fixed array that the host need not terminate, so it is read only up to
-// its size. Built on the stack: this runs for every field of every arriving record.
-SymbolIdText FormSymbolId(const AlertData& record)
-{
-    SymbolIdText id;
-    const char* code = record.szCode;
-    std::size_t first = 0;
-    std::size_t last = strnlen(code, sizeof record.szCode);
-    while (first < last && IsWhiteSpace(code[first]))
-        ++first;
-    while (last > first && IsWhiteSpace(code[last - 1]))
-        --last;
-    const char* suffix = detail::ExchangeSuffix(record.nExchange);
-    if (first == last || suffix == nullptr)
-        return id;
-    const std::size_t codeLength = last - first;
-    const std::size_t suffixLength = std::strlen(suffix);
-    std::memcpy(id.bytes.data(), code + first, codeLength);
-    id.bytes[codeLength] = '.';
-    std::memcpy(id.bytes.data() + codeLength + 1, suffix, suffixLength);
-    id.length = static_cast<int>(codeLength + 1 + suffixLength);
-    return id;
 }
 
 using SymbolLookup = detail::RecordSymbol;
@@ -380,6 +350,30 @@ bool FitsInt32(double v) { return v > -2147483649.0 && v < 2147483648.0; }
 
 namespace detail {
 
+// The record's code is a fixed array that the host need not terminate, so it is read only up to
+// its size. Built on the stack: this runs for every field of every arriving record.
+SymbolIdText FormSymbolId(const AlertData& record)
+{
+    SymbolIdText id;
+    const char* code = record.szCode;
+    std::size_t first = 0;
+    std::size_t last = strnlen(code, sizeof record.szCode);
+    while (first < last && IsWhiteSpace(code[first]))
+        ++first;
+    while (last > first && IsWhiteSpace(code[last - 1]))
+        --last;
+    const char* suffix = ExchangeSuffix(record.nExchange);
+    if (first == last || suffix == nullptr)
+        return id;
+    const std::size_t codeLength = last - first;
+    const std::size_t suffixLength = std::strlen(suffix);
+    std::memcpy(id.bytes.data(), code + first, codeLength);
+    id.bytes[codeLength] = '.';
+    std::memcpy(id.bytes.data() + codeLength + 1, suffix, suffixLength);
+    id.length = static_cast<int>(codeLength + 1 + suffixLength);
+    return id;
+}
+
 const SymbolKey& RecordSymbol::Key()
 {
     if (!m_key)
@@ -421,8 +415,7 @@ CString GetItemSymbolID(const AlertData* p)
 {
     if (p == nullptr)
         return {};
-    const SymbolIdText id = FormSymbolId(*p);
-    return CString(id.bytes.data(), id.length);
+    return CString(detail::FormSymbolId(*p).view());
 }
 
 std::int32_t GetItemSymbolType(const AlertData* p) { return p == nullptr ? kNoValue : SymbolLookup(*p).Type(); }

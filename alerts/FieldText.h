@@ -7,8 +7,11 @@
 #include "platform/core/WinTypes.h"
 #include "records/AlertData.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 // The raw value of a field and, in text, what the user sees; a field this library does not show
 // gives the no-value marker and an empty text, an absent value the marker (or the 0 or negative
@@ -34,6 +37,16 @@ void FormatAbbrev(double v, CString& text);
 CString GetVolumeFormat(const AlertDataNotify::AlertData* p, std::int32_t field, double d);
 
 namespace detail {
+
+// A record's symbol ID on the stack: a code of at most 16 bytes, the point, a two-letter suffix
+// and the terminator.
+struct SymbolIdText {
+    std::array<char, 24> bytes {};
+    int length {};
+    std::string_view view() const { return { bytes.data(), static_cast<std::size_t>(length) }; }
+};
+// The text GetItemSymbolID gives, built without touching the heap.
+SymbolIdText FormSymbolId(const AlertDataNotify::AlertData& record);
 
 // The suffix of an exchange code, or null for a code that has none.
 const char* ExchangeSuffix(std::int32_t exchange);

@@ -44,3 +44,15 @@ function(vuredod_add_fuzzer name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   add_dependencies(fuzzers ${name})
 endfunction()
+
+# vuredod_embed_file(<out-var> <input> <symbol> <comment>): a generated source that defines the
+# text of <input> as the C string <symbol>; <out-var> names the source, to add to a target.
+function(vuredod_embed_file out_var input symbol comment)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${symbol}Data.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
+    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
+    COMMENT "${comment}")
+  set(${out_var} ${output} PARENT_SCOPE)
+endfunction()

@@ -16,6 +16,11 @@
 CString CVuRedodMgr::m_sCurrentDate;
 CString CVuRedodMgr::m_sOwnerID;
 
+BEGIN_MESSAGE_MAP(CVuRedodMgr, CWnd)
+    ON_MESSAGE(WM_USER + 100, &CVuRedodMgr::OnHVSDataNotify)
+    ON_MESSAGE(WM_USER + 421, &CVuRedodMgr::OnCmdWarnSetMsg)
+END_MESSAGE_MAP()
+
 CVuRedodMgr::CVuRedodMgr(bool canTrade) : m_bCanTrade(canTrade)
 {
     // The date is process-wide: a new manager starts without a day until Init sets it.
@@ -32,6 +37,11 @@ CVuRedodMgr::~CVuRedodMgr()
     CStockKey::FreeSymbolTypeInfo();
     CStockKey::FreeExchInfo();
     CStockAttr::FreeSpreadInfo();
+}
+
+LRESULT CVuRedodMgr::OnCmdWarnSetMsg(WPARAM, LPARAM)
+{
+    return 0;
 }
 
 CLMSymbolListMgr* CVuRedodMgr::GetLMSymbolListMgr() { return nullptr; }
@@ -121,9 +131,9 @@ CAlertMap<CAlertHistItem>& CVuRedodMgr::HistMap()
     return map;
 }
 
-std::map<CString, std::vector<CString>>& CVuRedodMgr::AlertReadIDMap()
+CVuRedodMgr::ReadIDMap& CVuRedodMgr::AlertReadIDMap()
 {
-    static std::map<CString, std::vector<CString>> map;
+    static ReadIDMap map;
     return map;
 }
 

@@ -6,11 +6,13 @@
 #include "manager/Export.h"
 #include "manager/IAlertMgr.h"
 #include "platform/core/CString.h"
+#include "platform/ui/Wnd.h"
 #include "records/AlertData.h"
 #include "records/Field.h"
 
-#include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct AlertInfo;
@@ -20,12 +22,11 @@ template <class T> class CAlertMap;
 class CLMSymbolListMgr;
 class CSymbolTableMgr;
 struct SymbolInfo;
-class CWnd;
 
-class VUREDOD_API CVuRedodMgr : public IAlertMgr {
+class VUREDOD_API CVuRedodMgr : public CWnd, public IAlertMgr {
 public:
     explicit CVuRedodMgr(bool canTrade);
-    virtual ~CVuRedodMgr();
+    ~CVuRedodMgr() override;
     CVuRedodMgr(const CVuRedodMgr&) = delete;
     CVuRedodMgr& operator=(const CVuRedodMgr&) = delete;
 
@@ -87,14 +88,19 @@ public:
 
     static CAlertMap<CAlertItem>& AlertMap();
     static CAlertMap<CAlertHistItem>& HistMap();
-    static std::map<CString, std::vector<CString>>& AlertReadIDMap();
+    // Read ID -> the keys of the items whose symbols report under it, looked up by view.
+    using ReadIDMap = std::unordered_map<CString, std::vector<CString>, detail::CStringHash, detail::CStringEqual>;
+    static ReadIDMap& AlertReadIDMap();
     static CRWLock& AlertWLock();
     static CString GetCurrentDate();
     static CString GetOwnerID();
 
 protected:
-    // The logic of message 1124's handler; returns 0.
+    // Message 1124 (WM_USER+100) from the host's quote library; returns 0.
     LRESULT OnHVSDataNotify(WPARAM kind, LPARAM argument);
+    // Message 1445 (WM_USER+421), the host's request for the settings dialog; returns 0.
+    LRESULT OnCmdWarnSetMsg(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
 
     CString m_sDefSoundPath;
     CString m_sDataFolder;
@@ -125,7 +131,7 @@ private:
         bool proceed;
         const CAlertItem* item;
     };
-    Dispatch DispatchTo(const CString& key, AlertDataNotify::AlertData* data, const CAlertItem* done);
+    Dispatch DispatchTo(std::string_view key, AlertDataNotify::AlertData* data, const CAlertItem* done);
 
 protected:
     // Whether this manager's Init set the quote library's reference tables: they are counted per

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr int kFieldNoAlert = 5;
 constexpr std::int32_t kNoAlertValue = 49;
 constexpr int kLmsAlertSettingsChanged = 39;
 
-CAlertItem* ItemAt(const CString& key, bool& found)
+CAlertItem* ItemAt(std::string_view key, bool& found)
 {
     CObject* value = nullptr;
     found = CVuRedodMgr::AlertMap().Lookup(key, value) != FALSE;
@@ -57,7 +58,7 @@ void CVuRedodMgr::ChangeTicks(bool add) const
     }
 }
 
-CVuRedodMgr::Dispatch CVuRedodMgr::DispatchTo(const CString& key, AlertDataNotify::AlertData* data, const CAlertItem* done)
+CVuRedodMgr::Dispatch CVuRedodMgr::DispatchTo(std::string_view key, AlertDataNotify::AlertData* data, const CAlertItem* done)
 {
     bool found = false;
     CAlertItem* item = ItemAt(key, found);
@@ -79,12 +80,13 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
 {
     if (data == nullptr)
         return;
-    CString flag;
-    if (GetFieldText(data, kFieldNoAlert, flag) == kNoAlertValue)
+    // The raw value is what GetFieldText returns; only its text would need formatting.
+    if (detail::GetFieldNumber(data, kFieldNoAlert).raw == kNoAlertValue)
         return;
 
     const detail::WriteGuard guard(AlertWLock());
-    const CString key = GetItemSymbolID(data);
+    const detail::SymbolIdText id = detail::FormSymbolId(*data);
+    const std::string_view key = id.view();
     const Dispatch direct = DispatchTo(key, data, nullptr);
     if (!direct.proceed)
         return;
@@ -93,7 +95,12 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     if (shared == readIDs.end())
         return;
     for (const CString& other : shared->second) {
-        if (!DispatchTo(other, data, direct.item).proceed)
+        // The record's own key was dispatched above, and nothing in a dispatch changes either map
+        // (a change would leave this loop on a freed list): a second look would find no key, or
+        // the item already evaluated, and go on either way.
+        if (other.view() == key)
+            continue;
+        if (!DispatchTo(other.view(), data, direct.item).proceed)
             return;
     }
 }

@@ -18,7 +18,7 @@ void AlertEventProc(AlertDataNotify::AlertData* record)
     });
 }
 
-int CVuRedodMgr::Init(const char* dataFolder, const char* ownerID, CWnd*, const char* soundFolder)
+int CVuRedodMgr::Init(const char* dataFolder, const char* ownerID, CWnd* owner, const char* soundFolder)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     HVAddAlertEvent(&AlertEventProc);
@@ -29,6 +29,7 @@ int CVuRedodMgr::Init(const char* dataFolder, const char* ownerID, CWnd*, const 
     CString soundFile;
     soundFile.LoadString(IDS_DEFAULT_SOUND_FILE);
     m_sDefSoundPath = CString(soundFolder != nullptr ? soundFolder : "") + soundFile;
+    SetOwner(owner);
 
     const std::time_t now = std::time(nullptr);
     std::tm local {};

@@ -5,9 +5,11 @@
 #include "host/bundled/ProxyControl.h"
 #include "host/bundled/QuoteStore.h"
 #include "host/bundled/SymbolDirectory.h"
+#include "host/lmStock.h"
 #include "host/lmSymbol.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
+#include "platform/ui/Messages.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -259,6 +261,46 @@ bool DeliverRecord(const AlertDataNotify::AlertData* record, std::size_t size)
     std::vector<unsigned char> copy(bytes, bytes + size);
     CallbackRegistry::Instance().Deliver(reinterpret_cast<AlertData*>(copy.data()));
     return true;
+}
+
+namespace {
+
+struct NotifyWindows {
+    std::mutex mutex;
+    std::vector<HWND> windows;
+};
+
+NotifyWindows& QuoteNotifyWindows()
+{
+    static NotifyWindows windows;
+    return windows;
+}
+
+} // namespace
+
+void AddQuoteNotifyWindow(HWND window)
+{
+    NotifyWindows& w = QuoteNotifyWindows();
+    const std::lock_guard lock(w.mutex);
+    if (std::find(w.windows.begin(), w.windows.end(), window) == w.windows.end())
+        w.windows.push_back(window);
+}
+
+void RemoveQuoteNotifyWindow(HWND window)
+{
+    NotifyWindows& w = QuoteNotifyWindows();
+    const std::lock_guard lock(w.mutex);
+    std::erase(w.windows, window);
+}
+
+int NotifyAllReset()
+{
+    NotifyWindows& w = QuoteNotifyWindows();
+    const std::lock_guard lock(w.mutex);
+    int posted = 0;
+    for (const HWND window : w.windows)
+        posted += ::PostMessage(window, kQuoteNotifyMessage, CStockKey::kNotifyAllReset, 0) ? 1 : 0;
+    return posted;
 }
 
 int SubscriptionCount(std::string_view symbolId, int kind)

@@ -103,8 +103,10 @@ void HostString::Assign(std::string_view text)
         SetHeapBlock(block);
         m_capacity = length;
     } else {
-        // memmove: text may be a part of this string's own characters.
-        std::memmove(Buffer(), text.data(), length);
+        // memmove: text may be a part of this string's own characters. An empty view may have no
+        // characters at all to point at.
+        if (length != 0)
+            std::memmove(Buffer(), text.data(), length);
         Buffer()[length] = '\0';
     }
     m_size = length;

@@ -2,6 +2,7 @@
 // registered callbacks, and the subscription counts the host application and tests read.
 #pragma once
 
+#include "platform/ui/WinMessages.h"
 #include "records/AlertData.h"
 
 #include <cstddef>
@@ -18,5 +19,14 @@ bool DeliverRecord(const AlertDataNotify::AlertData* record, std::size_t size);
 int SubscriptionCount(std::string_view symbolId, int kind);
 // Handles of a symbol given out by HVGetSymbol and not yet released.
 int SymbolUseCount(std::string_view symbolId);
+
+// The quote library's notification to the windows that asked for it, as the alert manager's window
+// does: the message WM_USER + 100, wParam the kind, lParam its argument.
+inline constexpr UINT kQuoteNotifyMessage = WM_USER + 100;
+void AddQuoteNotifyWindow(HWND window);
+void RemoveQuoteNotifyWindow(HWND window);
+// Posts kind 1 (every symbol was reset, as at the start of a session) to every window added; the
+// windows' threads handle it in their event loops. The number of windows it was posted to.
+int NotifyAllReset();
 
 } // namespace bundled

@@ -113,3 +113,27 @@ template <>
 struct std::hash<CString> {
     std::size_t operator()(const CString& s) const noexcept { return std::hash<std::string>()(s.str()); }
 };
+
+namespace detail {
+
+// Hash and equality for unordered containers keyed by CString that are searched with a view or a
+// C string, so that a lookup builds no CString; both hash the bytes alike.
+struct CStringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    std::size_t operator()(const CString& text) const noexcept { return (*this)(text.view()); }
+    std::size_t operator()(const char* text) const noexcept { return (*this)(std::string_view(text ? text : "")); }
+};
+
+struct CStringEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const noexcept { return View(a) == View(b); }
+
+private:
+    static std::string_view View(std::string_view text) { return text; }
+    static std::string_view View(const CString& text) { return text.view(); }
+    static std::string_view View(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+};
+
+} // namespace detail

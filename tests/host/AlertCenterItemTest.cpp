@@ -116,6 +116,10 @@ TEST(HostString, GrowsAndShrinksAcrossTheInlineLimit)
     EXPECT_EQ(LengthAt(&s, 0), 4u);
     s = s.view().substr(1);
     EXPECT_EQ(s.view(), "ack");
+    // An empty view need not point at any character.
+    s = std::string_view {};
+    EXPECT_TRUE(s.empty());
+    EXPECT_EQ(LengthAt(&s, 0), 0u);
 }
 
 TEST(HostString, OrdersByBytes)

@@ -1,6 +1,7 @@
 // The symbol file loader: the bundled directory, the format's leniencies and every rejected line.
 #include "host/bundled/Exchanges.h"
 #include "host/bundled/SymbolDirectory.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,16 @@ TEST(SymbolDirectory, BundledFileHoldsTheIssuesSymbols)
     EXPECT_EQ(directory.Find("2330"), nullptr);
     EXPECT_EQ(directory.FindByReadId("00700.HK"), directory.Find("0700.HK"));
     EXPECT_EQ(directory.FindByReadId("0700.HK"), nullptr);
+}
+
+TEST(SymbolDirectory, BundledNamesFitTheirCodePages)
+{
+    // A character the code page lacks would reach the library as '?'.
+    const bundled::SymbolDirectory directory = bundled::SymbolDirectory::Bundled();
+    for (const bundled::SymbolRecord& symbol : directory.Symbols()) {
+        EXPECT_EQ(CodePageToUtf8(Utf8ToCodePage(symbol.nameTraditional, 950), 950), symbol.nameTraditional) << symbol.id;
+        EXPECT_EQ(CodePageToUtf8(Utf8ToCodePage(symbol.nameSimplified, 936), 936), symbol.nameSimplified) << symbol.id;
+    }
 }
 
 TEST(SymbolDirectory, ReadsTabsCommentsBlankLinesAndCrlf)

@@ -1,6 +1,9 @@
 // The manager's dispatch of alert records and quote notifications: keys, kinds, Field 5, sound,
 // read IDs, subscriptions, map updates, and delivery from the feed player while the map changes.
 #include "alerts/AlertItem.h"
+#include "host/IKTSymbolAlertDataEvent.h"
+#include "host/KTApp.h"
+#include "host/bundled/AlertCenter.h"
 #include "host/bundled/AlertDataCenterControl.h"
 #include "host/bundled/FeedPlayer.h"
 #include "host/bundled/LmsCalls.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -175,6 +179,31 @@ public:
 private:
     std::shared_ptr<std::vector<std::string>> m_played;
 };
+
+// Counts the alert-center items the alert-data service hands over.
+class CountingSink final : public IKTSymbolAlertDataEvent {
+public:
+    int OnAlertCenterItem(boost::shared_ptr<KTSymbolAlertCenterDataItem>) override
+    {
+        ++m_items;
+        return 0;
+    }
+    void OnAlertSinkNotify(int) override {}
+    int OnAlertCenterReset() override { return 1; }
+    int OnAlertCenterEvent(int, int, int) override { return 1; }
+    int OnAlertCenterEvent(int, int) override { return 1; }
+    int OnAlertCenterEvent(int) override { return 0; }
+
+    std::size_t Take() { return m_items.exchange(0); }
+
+private:
+    std::atomic<std::size_t> m_items { 0 };
+};
+
+IKTAlertDataService& AlertService()
+{
+    return *static_cast<IKTAlertDataService*>(bundled::App().GetAppService(IKTApp::kAlertDataService));
+}
 
 class ManagerDispatch : public ::testing::Test {
 protected:
@@ -435,15 +464,22 @@ TEST_F(ManagerDispatch, FeedDeliveryWhileTheMapChangesAndManagersCycle)
     TestManager manager;
     ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
     bundled::ClearAlertCenterArrivals();
+    bundled::AttachAlertManager(&manager);
+    CountingSink sink;
+    ASSERT_EQ(AlertService().AdviseAlertSink(&sink), 1);
     bundled::FeedPlayer player(std::move(records));
-    player.Start(0);
+    // The session's day spread over a fifth of a second: the records keep coming between and
+    // during the map changes below, and most find the manager registered.
+    player.Start(100000);
 
-    // A firing records its history entry and reports to the alert center under the lock, so under
-    // the lock the two agree exactly; the center never sees one record fire one condition twice.
-    const auto checkOnce = [] {
+    // A firing records its history entry, reports to the alert center and reaches the sink as an
+    // item under the lock, so under the lock the three agree exactly; the center never sees one
+    // record fire one condition twice.
+    const auto checkOnce = [&sink] {
         const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
         const std::vector<bundled::AlertCenterArrival> arrivals = bundled::AlertCenterArrivals();
         EXPECT_EQ(static_cast<std::size_t>(TotalHistCount()), arrivals.size());
+        EXPECT_EQ(sink.Take(), arrivals.size());
         std::set<std::pair<std::string, std::int32_t>> seen;
         for (const bundled::AlertCenterArrival& a : arrivals)
             EXPECT_TRUE(seen.emplace(a.symbolId, a.tickNo).second) << a.symbolId << " tick " << a.tickNo;
@@ -469,12 +505,15 @@ TEST_F(ManagerDispatch, FeedDeliveryWhileTheMapChangesAndManagersCycle)
         fired += checkOnce();
         EXPECT_EQ(manager.Fini(), 1);
         bundled::ClearAlertCenterArrivals();
+        sink.Take();
         ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
         ++cycles;
     }
     ASSERT_TRUE(player.WaitFor(30s));
     EXPECT_EQ(player.Delivered(), total);
     fired += checkOnce();
+    EXPECT_EQ(AlertService().UnadviseAlertSink(&sink), 1);
+    bundled::DetachAlertManager(&manager);
     EXPECT_EQ(manager.Fini(), 1);
     EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), 0);
     EXPECT_GT(fired, 0u);

@@ -8,7 +8,9 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -409,6 +411,32 @@ TEST(CodePageConversion, TwoThreadsAtOnce)
     gbk.join();
     EXPECT_EQ(big5Failures, 0);
     EXPECT_EQ(gbkFailures, 0);
+}
+
+TEST(CStringHashing, ViewsAndCStringsFindTheSameKeys)
+{
+    // Keys held as CString, searched in every form a caller holds: the empty key, a Big5 text
+    // whose second byte is a backslash, and a key that differs from another only in its last byte.
+    const std::unordered_map<CString, int, detail::CStringHash, detail::CStringEqual> map {
+        { "", 1 }, { "\xA5\x5C.TW", 2 }, { "2330.TW", 3 }, { "2330.TE", 4 },
+    };
+    // Columns: the text searched; the value found, 0 when the key is absent.
+    struct Case {
+        std::string_view text;
+        int value;
+    } const cases[] = {
+        { "", 1 }, { "\xA5\x5C.TW", 2 }, { "2330.TW", 3 }, { "2330.TE", 4 }, { "2330.T", 0 }, { "2330.tw", 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        const std::string text(c.text);
+        const auto byView = map.find(c.text);
+        const auto byPointer = map.find(text.c_str());
+        const auto byString = map.find(CString(c.text));
+        EXPECT_EQ(byView, byPointer);
+        EXPECT_EQ(byView, byString);
+        EXPECT_EQ(byView == map.end() ? 0 : byView->second, c.value);
+    }
 }
 
 } // namespace

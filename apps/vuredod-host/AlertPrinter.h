@@ -1,0 +1,54 @@
+// The sink that prints every fired alert the host's alert-data service hands it, as a line for
+// people or a tab-separated line for scripts.
+#pragma once
+
+#include "host/IKTSymbolAlertDataEvent.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace detail {
+
+class LineWriter;
+
+// The history entry the manager recorded for a firing: the condition's numbers and the value text.
+struct FiredEntry {
+    std::int32_t date {};    // YYYYMMDD
+    std::int32_t seconds {}; // after midnight
+    std::int32_t field {};
+    std::int32_t type {};
+    std::string value1;      // the texts in the process code page
+    std::string value2;
+    std::string valueText;
+};
+
+// The newest history entry of a symbol; false when it has none. Takes the manager's write lock,
+// which re-enters when the caller is the manager's own dispatch.
+bool LatestFiredEntry(const char* symbolID, FiredEntry& entry);
+
+// The two line formats (UTF-8). The entry may be null when the history holds none for the symbol.
+std::string AlertLine(const KTSymbolAlertCenterDataItem& item, const FiredEntry* entry);
+std::string AlertTsvLine(const KTSymbolAlertCenterDataItem& item, const FiredEntry* entry);
+
+class AlertPrinter final : public IKTSymbolAlertDataEvent {
+public:
+    AlertPrinter(LineWriter& out, bool tsv) : m_out(out), m_tsv(tsv) {}
+
+    int OnAlertCenterItem(boost::shared_ptr<KTSymbolAlertCenterDataItem> item) override;
+    void OnAlertSinkNotify(int) override {}
+    int OnAlertCenterReset() override { return 0; }
+    int OnAlertCenterEvent(int, int, int) override { return 0; }
+    int OnAlertCenterEvent(int, int) override { return 0; }
+    int OnAlertCenterEvent(int) override { return 0; }
+
+    std::size_t Printed() const { return m_printed.load(std::memory_order_acquire); }
+
+private:
+    LineWriter& m_out;
+    const bool m_tsv;
+    std::atomic<std::size_t> m_printed { 0 };
+};
+
+} // namespace detail

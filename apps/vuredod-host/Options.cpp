@@ -1,0 +1,115 @@
+// Parsing the command line of vuredod-host.
+#include "apps/vuredod-host/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace detail {
+namespace {
+
+double ParsePace(const std::string& text)
+{
+    // strtod alone would take "1x" as 1 and "inf" as a pace.
+    char* end = nullptr;
+    const double pace = text.empty() ? -1.0 : std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(pace) || pace < 0.0)
+        throw OptionError("--pace needs a number of 0 or more, not '" + text + "'");
+    return pace;
+}
+
+std::uint64_t ParseSeed(const std::string& text)
+{
+    std::uint64_t seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw OptionError("--seed needs a whole number from 0 to 18446744073709551615, not '" + text + "'");
+    return seed;
+}
+
+bool ParseLanguage(const std::string& text)
+{
+    if (text == "zh_TW")
+        return true;
+    if (text == "zh_CN")
+        return false;
+    throw OptionError("--lang needs zh_TW or zh_CN, not '" + text + "'");
+}
+
+std::string NonEmpty(const std::string& name, const std::string& value)
+{
+    if (value.empty())
+        throw OptionError(name + " needs a non-empty value");
+    return value;
+}
+
+} // namespace
+
+HostOptions ParseOptions(const std::vector<std::string>& args)
+{
+    HostOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (const auto equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            inlineValue = arg.substr(equals + 1);
+        }
+        const auto flag = [&](bool& member) {
+            if (inlineValue)
+                throw OptionError(name + " takes no value");
+            member = true;
+        };
+        const auto value = [&]() -> std::string {
+            if (inlineValue)
+                return *inlineValue;
+            if (i + 1 >= args.size())
+                throw OptionError(name + " needs a value");
+            return args[++i];
+        };
+
+        if (name == "--help" || name == "-h")
+            flag(options.help);
+        else if (name == "--headless")
+            flag(options.headless);
+        else if (name == "--tsv")
+            flag(options.tsv);
+        else if (name == "--data-folder")
+            options.dataFolder = NonEmpty(name, value());
+        else if (name == "--feed")
+            options.feed = NonEmpty(name, value());
+        else if (name == "--symbols")
+            options.symbols = NonEmpty(name, value());
+        else if (name == "--pace")
+            options.pace = ParsePace(value());
+        else if (name == "--seed")
+            options.seed = ParseSeed(value());
+        else if (name == "--lang")
+            options.traditional = ParseLanguage(value());
+        else
+            throw OptionError("unknown option '" + arg + "' (see --help)");
+    }
+    return options;
+}
+
+std::string UsageText()
+{
+    return "usage: vuredod-host --headless [options]\n"
+           "Plays a market session through the alert library and prints every alert that fires.\n"
+           "\n"
+           "  --headless         run without windows (required for now)\n"
+           "  --data-folder DIR  the folder of AlertList.xml (default $XDG_DATA_HOME/vuredod/demo,\n"
+           "                     else ~/.local/share/vuredod/demo); seeded with a sample when it has none\n"
+           "  --feed FILE        play a feed file instead of the built-in simulated session\n"
+           "  --symbols FILE     a symbol directory in place of the bundled one\n"
+           "  --pace X           1 plays at the records' real time, 2 twice as fast; default as fast as possible\n"
+           "  --seed N           the simulated session's seed (default 1)\n"
+           "  --lang zh_TW|zh_CN Traditional (default) or Simplified Chinese\n"
+           "  --tsv              one tab-separated line per alert: date, time, symbol ID, field, condition type,\n"
+           "                     value 1, value 2, value; the summary goes to standard error\n"
+           "  --help             this text\n";
+}
+
+} // namespace detail

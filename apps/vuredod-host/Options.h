@@ -1,0 +1,36 @@
+// The command line of vuredod-host: what a run is asked to do, and the usage text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace detail {
+
+struct HostOptions {
+    bool help = false;
+    bool headless = false;
+    bool tsv = false;
+    std::string dataFolder; // empty: the default demo folder
+    std::string feed;       // empty: the built-in simulated session
+    std::string symbols;    // empty: the bundled symbol directory
+    double pace = 0.0;      // 0 as fast as possible, 1 real time
+    std::uint64_t seed = 1;
+    // Set by --lang; without it the bundled host's own setting (VUREDOD_LANG, else Traditional).
+    std::optional<bool> traditional;
+};
+
+// A command line that cannot be run; the message names the option.
+class OptionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Options as "--name value" or "--name=value"; throws OptionError.
+HostOptions ParseOptions(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+} // namespace detail

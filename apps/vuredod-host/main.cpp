@@ -1,0 +1,11 @@
+// vuredod-host: the bundled host application (headless for now).
+#include "apps/vuredod-host/HostRun.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    return detail::RunHost(std::vector<std::string>(argv + 1, argv + argc), stdout, stderr);
+}

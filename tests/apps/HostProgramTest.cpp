@@ -1,0 +1,393 @@
+// The built vuredod-host program, run as a child process in temporary data folders: seeding,
+// alerts and summary, the tab-separated form, kept folders, languages and refused input.
+#include "apps/vuredod-host/DataFolder.h"
+#include "host/bundled/SimulatedSession.h"
+#include "host/bundled/SymbolDirectory.h"
+#include "platform/core/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+};
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Split(const std::string& line, const std::string& separator)
+{
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (auto at = line.find(separator); at != std::string::npos; at = line.find(separator, from)) {
+        parts.push_back(line.substr(from, at - from));
+        from = at + separator.size();
+    }
+    parts.push_back(line.substr(from));
+    return parts;
+}
+
+// A scratch folder for one test, removed at the end.
+class Scratch {
+public:
+    explicit Scratch(const std::string& name) : m_path(fs::temp_directory_path() / ("vuredod-app-run-" + name))
+    {
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~Scratch() { fs::remove_all(m_path); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const fs::path& Path() const { return m_path; }
+    fs::path Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(m_path / name, std::ios::binary) << text;
+        return m_path / name;
+    }
+
+private:
+    fs::path m_path;
+};
+
+// Runs the program with the language setting of the environment removed and XDG_DATA_HOME set
+// below the scratch folder, so that no run touches the user's own demo folder.
+Outcome RunProgram(const Scratch& scratch, const std::vector<std::string>& args)
+{
+    std::string command = "env -u VUREDOD_LANG XDG_DATA_HOME=" + Quoted((scratch.Path() / "xdg").string()) + " "
+                          + Quoted(VUREDOD_HOST_PROGRAM);
+    for (const std::string& arg : args)
+        command += " " + Quoted(arg);
+    const fs::path out = scratch.Path() / "stdout.txt";
+    const fs::path err = scratch.Path() / "stderr.txt";
+    command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+    const int raw = std::system(command.c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.out = Lines(ReadBytes(out));
+    outcome.err = Lines(ReadBytes(err));
+    return outcome;
+}
+
+std::string Shown(const Outcome& o)
+{
+    std::string text = "status " + std::to_string(o.status) + "\nstdout:\n";
+    for (const std::string& line : o.out)
+        text += line + "\n";
+    text += "stderr:\n";
+    for (const std::string& line : o.err)
+        text += line + "\n";
+    return text;
+}
+
+struct Summary {
+    std::size_t delivered = 0;
+    std::size_t fired = 0;
+};
+
+bool ParseSummary(const std::string& line, Summary& summary)
+{
+    double rate = 0;
+    double seconds = 0;
+    int used = 0;
+    return std::sscanf(line.c_str(), "summary: %zu records delivered, %zu alerts fired, %lf records per second, %lf s elapsed%n",
+                       &summary.delivered, &summary.fired, &rate, &seconds, &used) == 4
+           && static_cast<std::size_t>(used) == line.size();
+}
+
+// Digits and the separators of a pattern where it has '9', e.g. "99:99:99".
+bool Shaped(const std::string& text, std::string_view pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '9' ? !digit : text[i] != pattern[i])
+            return false;
+    }
+    return true;
+}
+
+// A value text: an optional sign, digits and a point, and an optional K, M or %.
+bool IsValueText(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    if (!text.empty() && (text.back() == 'K' || text.back() == 'M' || text.back() == '%'))
+        text.remove_suffix(1);
+    return !text.empty() && text.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+// The value of an attribute of an XML line, written name='value'.
+std::string Attribute(std::string_view line, const std::string& name)
+{
+    const std::string key = name + "='";
+    const auto at = line.find(key);
+    if (at == std::string_view::npos)
+        return {};
+    const auto from = at + key.size();
+    return std::string(line.substr(from, line.find('\'', from) - from));
+}
+
+// The conditions of the sample as (symbol, field, type, value 1, value 2), enabled ones only.
+std::set<std::tuple<std::string, std::string, std::string, std::string, std::string>> EnabledSampleConditions()
+{
+    std::set<std::tuple<std::string, std::string, std::string, std::string, std::string>> conditions;
+    for (const std::string& line : Lines(std::string(bundled::SampleAlertListText()))) {
+        if (line.find("<List ID=") != std::string::npos && Attribute(line, "Check") == "1")
+            conditions.emplace(Attribute(line, "ID"), Attribute(line, "Field"), Attribute(line, "Type"),
+                               Attribute(line, "Value1"), Attribute(line, "Value2"));
+    }
+    return conditions;
+}
+
+std::size_t SessionRecordCount()
+{
+    return bundled::SimulatedSession(bundled::SymbolDirectory::Bundled(), bundled::SessionOptions {}).Events().size();
+}
+
+TEST(HostProgram, BuiltInSessionSeedsTheDefaultFolderAndPrintsEveryAlertAndASummary)
+{
+    const Scratch scratch("session");
+    const Outcome o = RunProgram(scratch, { "--headless" });
+    SCOPED_TRACE(Shown(o));
+    ASSERT_EQ(o.status, 0);
+    EXPECT_TRUE(o.err.empty());
+    ASSERT_FALSE(o.out.empty());
+
+    const fs::path list = scratch.Path() / "xdg" / "vuredod" / "demo" / "AlertList.xml";
+    EXPECT_EQ(ReadBytes(list), detail::SampleAlertList(950));
+
+    Summary summary;
+    ASSERT_TRUE(ParseSummary(o.out.back(), summary));
+    EXPECT_EQ(summary.delivered, SessionRecordCount());
+    EXPECT_EQ(summary.fired, o.out.size() - 1);
+    EXPECT_GT(summary.fired, 0U);
+    // Time, symbol name and code, condition, value.
+    for (std::size_t i = 0; i + 1 < o.out.size(); ++i) {
+        const std::vector<std::string> parts = Split(o.out[i], "  ");
+        ASSERT_EQ(parts.size(), 4U) << o.out[i];
+        EXPECT_TRUE(Shaped(parts[0], "99:99:99")) << o.out[i];
+        EXPECT_EQ(Split(parts[1], " ").size(), 2U) << o.out[i];
+        EXPECT_FALSE(parts[2].empty()) << o.out[i];
+        EXPECT_TRUE(IsValueText(parts[3])) << o.out[i];
+    }
+}
+
+TEST(HostProgram, TsvLinesHoldTheFiredConditionsOfTheSample)
+{
+    const Scratch scratch("tsv");
+    const Outcome o = RunProgram(scratch, { "--headless", "--tsv", "--data-folder", (scratch.Path() / "d").string() });
+    SCOPED_TRACE(Shown(o));
+    ASSERT_EQ(o.status, 0);
+    ASSERT_EQ(o.err.size(), 1U);
+    Summary summary;
+    ASSERT_TRUE(ParseSummary(o.err[0], summary));
+    EXPECT_EQ(summary.fired, o.out.size());
+
+    const auto sample = EnabledSampleConditions();
+    std::set<std::tuple<std::string, std::string, std::string, std::string, std::string>> fired;
+    for (const std::string& line : o.out) {
+        SCOPED_TRACE(line);
+        const std::vector<std::string> f = Split(line, "\t");
+        ASSERT_EQ(f.size(), 8U);
+        EXPECT_TRUE(Shaped(f[0], "20999999"));
+        EXPECT_TRUE(Shaped(f[1], "99:99:99"));
+        EXPECT_TRUE(IsValueText(f[7]));
+        const auto condition = std::make_tuple(f[2], f[3], f[4], f[5], f[6]);
+        EXPECT_TRUE(sample.contains(condition));
+        fired.insert(condition);
+    }
+    // The sample is meant to show a good share of its conditions firing.
+    EXPECT_GE(fired.size() * 3, sample.size());
+}
+
+TEST(HostProgram, SecondRunKeepsAnEditedFolderAndPlaysAFeed)
+{
+    const Scratch scratch("kept");
+    const std::string folder = (scratch.Path() / "d").string();
+    ASSERT_EQ(RunProgram(scratch, { "--headless", "--data-folder", folder }).status, 0);
+
+    const std::string edited = "<?xml version='1.0' encoding='big5' ?>\n<Result>\n<AlertList>\n"
+                               "\t<List ID='2330.TW' Type='3' Field='48' TickID ='1' Value1='1048' Value2='' Check='1' Note='' />\n"
+                               "</AlertList>\n<AlertSound>\n\t<List Enable='0' Path=''/>\n</AlertSound>\n</Result>\n";
+    const fs::path list = scratch.Path() / "d" / "AlertList.xml";
+    std::ofstream(list, std::ios::binary | std::ios::trunc) << edited;
+    // Two trades above the threshold fire once; the one between them, below it, re-arms for the third.
+    // Field 3 dates the records (local seconds since 1970): a day before today, so no day change.
+    std::tm opening {};
+    opening.tm_year = 2024 - 1900;
+    opening.tm_mon = 0;
+    opening.tm_mday = 2;
+    opening.tm_hour = 9;
+    opening.tm_isdst = -1;
+    const long long epoch = static_cast<long long>(std::mktime(&opening));
+    std::string feedText;
+    const struct {
+        int second;
+        int last;
+    } trades[] = { { 5, 104900 }, { 6, 105000 }, { 7, 104000 }, { 8, 104900 } };
+    int tickNo = 0;
+    for (const auto& t : trades) {
+        ++tickNo;
+        feedText += "09:00:0" + std::to_string(t.second) + " 2330.TW 2 2 1 " + std::to_string(tickNo) + " 3="
+                    + std::to_string(epoch + t.second) + " t47=" + std::to_string(32400 + t.second)
+                    + " t48=" + std::to_string(t.last) + " t51=1 t52=" + std::to_string(tickNo) + "\n";
+    }
+    const fs::path feed = scratch.Write("feed.txt", feedText);
+    const Outcome o = RunProgram(scratch, { "--headless", "--tsv", "--data-folder", folder, "--feed", feed.string() });
+    SCOPED_TRACE(Shown(o));
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(ReadBytes(list), edited);
+    ASSERT_EQ(o.err.size(), 1U);
+    Summary summary;
+    ASSERT_TRUE(ParseSummary(o.err[0], summary));
+    EXPECT_EQ(summary.delivered, 4U);
+    ASSERT_EQ(o.out.size(), 2U);
+    EXPECT_EQ(summary.fired, 2U);
+    for (const auto& [line, time, value] : { std::tuple { o.out[0], "09:00:05", "1049.00" }, std::tuple { o.out[1], "09:00:08", "1049.00" } }) {
+        const std::vector<std::string> f = Split(line, "\t");
+        ASSERT_EQ(f.size(), 8U) << line;
+        EXPECT_EQ(f, (std::vector<std::string> { "20240102", time, "2330.TW", "48", "3", "1048", "", value }));
+    }
+}
+
+TEST(HostProgram, SymbolFileReplacesTheBundledDirectory)
+{
+    const Scratch scratch("symbols");
+    const std::string text = "2330.TW|1|2330|台積電|台积电|1|0|2|1000|2330.TW|104500\n";
+    const fs::path symbols = scratch.Write("symbols.txt", text);
+    const Outcome o = RunProgram(scratch, { "--headless", "--tsv", "--seed", "7", "--symbols", symbols.string(),
+                                            "--data-folder", (scratch.Path() / "d").string() });
+    SCOPED_TRACE(Shown(o));
+    ASSERT_EQ(o.status, 0);
+    ASSERT_EQ(o.err.size(), 1U);
+    Summary summary;
+    ASSERT_TRUE(ParseSummary(o.err[0], summary));
+    bundled::SessionOptions options;
+    options.seed = 7;
+    EXPECT_EQ(summary.delivered, bundled::SimulatedSession(bundled::SymbolDirectory::Parse(text), options).Events().size());
+    EXPECT_EQ(summary.fired, o.out.size());
+    for (const std::string& line : o.out)
+        EXPECT_EQ(Split(line, "\t").at(2), "2330.TW") << line;
+}
+
+TEST(HostProgram, LanguageDecidesNamesAndConditionTexts)
+{
+    // Columns: --lang, the declaration of the seeded list, the greater-than text of the conditions.
+    const struct {
+        const char* lang;
+        unsigned codePage;
+        const char* greater;
+    } cases[] = {
+        { "zh_TW", 950, "大於" },
+        { "zh_CN", 936, "大于" },
+    };
+    const bundled::SymbolDirectory directory = bundled::SymbolDirectory::Bundled();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        const Scratch scratch(c.lang);
+        const Outcome o = RunProgram(scratch, { "--headless", "--lang", c.lang, "--data-folder", (scratch.Path() / "d").string() });
+        SCOPED_TRACE(Shown(o));
+        ASSERT_EQ(o.status, 0);
+        EXPECT_EQ(ReadBytes(scratch.Path() / "d" / "AlertList.xml"), detail::SampleAlertList(c.codePage));
+        bool greater = false;
+        for (std::size_t i = 0; i + 1 < o.out.size(); ++i) {
+            const std::vector<std::string> parts = Split(o.out[i], "  ");
+            ASSERT_EQ(parts.size(), 4U) << o.out[i];
+            const std::vector<std::string> symbol = Split(parts[1], " ");
+            ASSERT_EQ(symbol.size(), 2U) << o.out[i];
+            const bundled::SymbolRecord* record = directory.FindByName(symbol[0]);
+            ASSERT_NE(record, nullptr) << o.out[i];
+            EXPECT_EQ(symbol[0], c.codePage == 950 ? record->nameTraditional : record->nameSimplified) << o.out[i];
+            EXPECT_EQ(symbol[1], record->code) << o.out[i];
+            greater = greater || parts[2].find(c.greater) != std::string::npos;
+        }
+        EXPECT_TRUE(greater);
+    }
+}
+
+TEST(HostProgram, RefusedInputExitsWithTwoAndOneErrorLine)
+{
+    const Scratch scratch("refused");
+    const fs::path badFeed = scratch.Write("bad-feed.txt", "09:00:05 2330.TW 2 0 1 1 t48=104500\n09:00:06 2330.TW two\n");
+    const fs::path badSymbols = scratch.Write("bad-symbols.txt", "2330.TW|1|2330|台積電|台积电|1|0|2|1000\n");
+    const fs::path file = scratch.Write("plain-file", "");
+    const std::string folder = (scratch.Path() / "d").string();
+    // Columns: the arguments, a part of the one error line.
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        { { "--headless", "--bogus" }, "unknown option '--bogus'" },
+        { { "--data-folder", folder }, "run with --headless" },
+        { { "--headless", "--pace", "-2" }, "--pace needs a number" },
+        { { "--headless", "--data-folder", (file / "sub").string() }, "cannot create the data folder " + (file / "sub").string() },
+        { { "--headless", "--data-folder", folder, "--feed", badFeed.string() }, badFeed.string() },
+        { { "--headless", "--data-folder", folder, "--feed", badFeed.string() }, "line 2" },
+        { { "--headless", "--data-folder", folder, "--feed", (scratch.Path() / "none.txt").string() }, "none.txt" },
+        { { "--headless", "--data-folder", folder, "--symbols", badSymbols.string() }, badSymbols.string() + ": " },
+    };
+    for (const auto& c : cases) {
+        const Outcome o = RunProgram(scratch, c.args);
+        SCOPED_TRACE(Shown(o));
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(o.out.empty());
+        ASSERT_EQ(o.err.size(), 1U);
+        EXPECT_TRUE(o.err[0].starts_with("vuredod-host: "));
+        EXPECT_NE(o.err[0].find(c.message), std::string::npos);
+    }
+    // Nothing was refused after the folder was made.
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(HostProgram, HelpPrintsUsageAndSucceeds)
+{
+    const Scratch scratch("help");
+    const Outcome o = RunProgram(scratch, { "--help" });
+    SCOPED_TRACE(Shown(o));
+    EXPECT_EQ(o.status, 0);
+    ASSERT_FALSE(o.out.empty());
+    EXPECT_TRUE(o.out[0].starts_with("usage: vuredod-host --headless"));
+}
+
+} // namespace
