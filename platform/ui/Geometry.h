@@ -18,6 +18,12 @@ struct RECT {
     LONG bottom {};
 };
 
+// The framework's pointer names of the geometry types.
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
+using LPPOINT = POINT*;
+using LPSIZE = SIZE*;
+
 class CPoint : public POINT {
 public:
     CPoint() = default;

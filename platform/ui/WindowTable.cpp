@@ -70,6 +70,16 @@ std::optional<WindowRecord> WindowTable::Find(HWND hwnd) const
     return m_slots[*index].record;
 }
 
+bool WindowTable::Rebind(HWND hwnd, CWnd* wnd)
+{
+    const std::lock_guard lock(m_mutex);
+    const std::optional<std::size_t> index = IndexOf(hwnd);
+    if (!index)
+        return false;
+    m_slots[*index].record.wnd = wnd;
+    return true;
+}
+
 std::optional<std::size_t> WindowTable::IndexOf(HWND hwnd) const
 {
     const auto value = reinterpret_cast<std::uintptr_t>(hwnd);

@@ -35,6 +35,8 @@ public:
     // Makes the handle stale; false when it already was.
     bool Remove(HWND hwnd);
     std::optional<WindowRecord> Find(HWND hwnd) const;
+    // Hands a live window to another object (subclassing); false for a stale handle.
+    bool Rebind(HWND hwnd, CWnd* wnd);
 
 private:
     struct Slot {

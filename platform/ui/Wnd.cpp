@@ -2,6 +2,7 @@
 #include "platform/ui/Wnd.h"
 
 #include "platform/ui/ThreadQueue.h"
+#include "platform/ui/WidgetPeer.h"
 #include "platform/ui/WindowTable.h"
 
 #include <thread>
@@ -23,8 +24,10 @@ CWnd::CWnd()
 
 CWnd::~CWnd()
 {
-    if (m_hWnd != nullptr)
+    if (m_hWnd != nullptr) {
+        detail::DestroyPeer(m_hWnd);
         detail::WindowTable::Instance().Remove(m_hWnd);
+    }
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd)
@@ -66,11 +69,21 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         .lpszClass = className,
         .dwExStyle = exStyle,
     };
+    const bool widget = detail::CreatePeer(m_hWnd, create);
     if (WindowProc(WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow();
         return FALSE;
     }
+    if (widget)
+        detail::ReportSize(m_hWnd);
     return TRUE;
+}
+
+BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CreateEx(0, className, windowName, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, parent != nullptr ? parent->m_hWnd : nullptr,
+                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)));
 }
 
 BOOL CWnd::DestroyWindow()
@@ -78,12 +91,39 @@ BOOL CWnd::DestroyWindow()
     const std::optional<detail::WindowRecord> window = detail::WindowTable::Instance().Find(m_hWnd);
     if (!window || window->thread != std::this_thread::get_id())
         return FALSE;
+    const HWND hwnd = m_hWnd;
     WindowProc(WM_DESTROY, 0, 0);
+    // The children go before the parent's last message, each through the object that now holds
+    // its handle; a child destroyed meanwhile by a handler is skipped.
+    for (const HWND child : detail::ChildWindows(hwnd))
+        if (CWnd* wnd = FromHandle(child))
+            wnd->DestroyWindow();
     WindowProc(WM_NCDESTROY, 0, 0);
-    detail::WindowTable::Instance().Remove(m_hWnd);
+    detail::DestroyPeer(hwnd);
+    detail::WindowTable::Instance().Remove(hwnd);
     m_hWnd = nullptr;
     PostNcDestroy();
     return TRUE;
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd)
+{
+    const std::optional<detail::WindowRecord> window = detail::WindowTable::Instance().Find(hwnd);
+    if (m_hWnd != nullptr || !window || window->thread != std::this_thread::get_id())
+        return FALSE;
+    if (window->wnd != this) {
+        window->wnd->m_hWnd = nullptr;
+        if (!detail::WindowTable::Instance().Rebind(hwnd, this))
+            return FALSE;
+    }
+    m_hWnd = hwnd;
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    CWnd* control = parent != nullptr ? parent->GetDlgItem(static_cast<int>(id)) : nullptr;
+    return control != nullptr && SubclassWindow(control->m_hWnd);
 }
 
 void CWnd::SetOwner(CWnd* owner)
@@ -120,8 +160,75 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM)
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    return detail::PeerDefWindowProc(m_hWnd, message, wParam, lParam);
+}
+
+namespace {
+
+// Commands and notifications match on the sender's ID and the notification code as well.
+bool Matches(const AFX_MSGMAP_ENTRY& entry, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (entry.nMessage != message)
+        return false;
+    if (message == WM_COMMAND) {
+        const UINT id = LOWORD(wParam);
+        return entry.nCode == HIWORD(wParam) && id >= entry.nID && id <= entry.nLastID;
+    }
+    if (message == WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        return header != nullptr && entry.nCode == header->code && header->idFrom >= entry.nID &&
+               header->idFrom <= entry.nLastID;
+    }
+    return true;
+}
+
+// The message a handler runs for, kept by the thread rather than the window: a handler may
+// delete its window object, which must not be touched after it returns.
+thread_local const MSG* t_currentMsg = nullptr;
+
+class CurrentMessage {
+public:
+    explicit CurrentMessage(const MSG& msg) : m_msg(msg), m_previous(t_currentMsg) { t_currentMsg = &m_msg; }
+    ~CurrentMessage() { t_currentMsg = m_previous; }
+    CurrentMessage(const CurrentMessage&) = delete;
+    CurrentMessage& operator=(const CurrentMessage&) = delete;
+
+private:
+    MSG m_msg;
+    const MSG* m_previous;
+};
+
+} // namespace
+
+LRESULT CWnd::CallEntry(const AFX_MSGMAP_ENTRY& entry, WPARAM wParam, LPARAM lParam)
+{
+    const auto x = static_cast<int>(static_cast<short>(LOWORD(static_cast<UINT_PTR>(lParam))));
+    const auto y = static_cast<int>(static_cast<short>(HIWORD(static_cast<UINT_PTR>(lParam))));
+    switch (entry.nSig) {
+    case AfxSig_lwl:
+        return (this->*entry.pfn.pfn_lwl)(wParam, lParam);
+    case AfxSig_vv:
+        (this->*entry.pfn.pfn_vv)();
+        return 0;
+    case AfxSig_vwii:
+        (this->*entry.pfn.pfn_vwii)(static_cast<UINT>(wParam), x, y);
+        return 0;
+    case AfxSig_vbw:
+        (this->*entry.pfn.pfn_vbw)(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
+        return 0;
+    case AfxSig_vwp:
+        (this->*entry.pfn.pfn_vwp)(static_cast<UINT>(wParam), CPoint(x, y));
+        return 0;
+    case AfxSig_vnmhdr: {
+        LRESULT result = 0;
+        (this->*entry.pfn.pfn_vnmhdr)(reinterpret_cast<NMHDR*>(lParam), &result);
+        return result;
+    }
+    case AfxSig_end:
+        break;
+    }
     return 0;
 }
 
@@ -130,13 +237,48 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
          map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->nSig != AfxSig_end; ++entry) {
-            if (entry->nSig != AfxSig_lwl || entry->nMessage != message)
+            if (!Matches(*entry, message, wParam, lParam))
                 continue;
-            const LRESULT handled = (this->*entry->pfn.pfn_lwl)(wParam, lParam);
+            const CurrentMessage current(MSG { .hwnd = m_hWnd, .message = message, .wParam = wParam, .lParam = lParam });
+            const LRESULT handled = CallEntry(*entry, wParam, lParam);
             if (result != nullptr)
                 *result = handled;
             return TRUE;
         }
+    }
+    return FALSE;
+}
+
+LRESULT CWnd::Default()
+{
+    const MSG* msg = t_currentMsg;
+    return msg != nullptr && msg->hwnd == m_hWnd ? DefWindowProc(msg->message, msg->wParam, msg->lParam) : 0;
+}
+
+void CWnd::OnPaint() { Default(); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg)
+{
+    for (HWND hwnd = msg->hwnd; hwnd != nullptr && hwnd != stop;) {
+        const std::optional<detail::WindowRecord> window = detail::WindowTable::Instance().Find(hwnd);
+        if (!window || window->thread != std::this_thread::get_id())
+            return FALSE;
+        if (window->wnd->PreTranslateMessage(msg))
+            return TRUE;
+        // The handler may have destroyed the window; its parent is what the record said.
+        hwnd = window->parent;
     }
     return FALSE;
 }
