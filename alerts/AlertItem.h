@@ -2,12 +2,15 @@
 #pragma once
 
 #include "alerts/AlertInfo.h"
+#include "alerts/Evaluation.h"
 #include "manager/Export.h"
 #include "persistence/XmlNode.h"
 #include "platform/core/Array.h"
 #include "platform/core/CString.h"
 #include "platform/core/Object.h"
 #include "records/AlertData.h"
+
+#include <vector>
 
 class CStockKey;
 class CVuRedodMgr;
@@ -78,6 +81,11 @@ public:
 protected:
     AlertInfo* InfoOf(void* entry) const override { return static_cast<AlertInfo*>(entry); }
     void FreeEntry(void* entry) override;
+
+private:
+    // By list position, built at the first evaluation. Each entry is checked against the texts it
+    // was read from, so a list changed in any way (or a copy) at worst reads a condition again.
+    std::vector<detail::ThresholdCache> m_thresholds;
 };
 
 // A symbol's fired entries of the day, and its display name.

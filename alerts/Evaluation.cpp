@@ -394,8 +394,6 @@ double ReadDecimal(const char (&text)[13])
 
 } // namespace
 
-// Read at every evaluation rather than cached: with the thousands of conditions of a real list a
-// cache of readings misses more often than it saves a reading.
 Thresholds ParseThresholds(const AlertInfo& c)
 {
     const WholeReading first = ReadWhole(c.Value1);
@@ -404,6 +402,53 @@ Thresholds ParseThresholds(const AlertInfo& c)
         return { first.value, second.value };
     return { ReadDecimal(c.Value1), ReadDecimal(c.Value2) };
 }
+
+namespace {
+
+// Whether two 13-byte texts hold the same bytes: two eight-byte loads each, overlapping in the
+// middle, in place of a call to memcmp for every condition of every record.
+bool SameText(const char (&a)[13], const char (&b)[13])
+{
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&a1, a + 5, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&b1, b + 5, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+} // namespace
+
+const Thresholds& CachedThresholds(ThresholdCache& cache, const AlertInfo& c)
+{
+    if (!cache.filled || !SameText(cache.value1, c.Value1) || !SameText(cache.value2, c.Value2)) {
+        cache.thresholds = ParseThresholds(c);
+        std::memcpy(cache.value1, c.Value1, sizeof c.Value1);
+        std::memcpy(cache.value2, c.Value2, sizeof c.Value2);
+        cache.filled = true;
+    }
+    return cache.thresholds;
+}
+
+namespace {
+
+// IsFirstDataMatch of a cross on the last price, with its thresholds read.
+BOOL FirstDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c, const Thresholds& t)
+{
+    if (c.CrossSide == 2) {
+        CString reference;
+        if (GetFieldText(data, 82, reference) == kNoValue)
+            GetFieldText(data, 6, reference);
+        if (IsAbsentText(reference))
+            return FALSE;
+        const double q = TextDouble(reference);
+        c.CrossSide = SideOf(q, t.t1);
+        WriteCrossLog(data, "CAlertItem::IsFirstDataMatch", t.t1, q, c.CrossSide);
+    }
+    return Cross(c, value, t.t1);
+}
+
+} // namespace
 
 } // namespace detail
 
@@ -414,6 +459,8 @@ BOOL CAlertItem::CheckData(CVuRedodMgr* mgr, AlertDataNotify::AlertData* data)
     detail::RecordFacts facts(data);
     BOOL fired = FALSE;
     const int count = GetInfoCount();
+    if (m_thresholds.size() != static_cast<std::size_t>(count))
+        m_thresholds = std::vector<detail::ThresholdCache>(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         AlertInfo* const c = GetAlertInfo(i);
         if (c == nullptr || c->Check == 0)
@@ -435,16 +482,22 @@ BOOL CAlertItem::CheckData(CVuRedodMgr* mgr, AlertDataNotify::AlertData* data)
 
         const detail::ConditionValue& v = reading.value;
         const bool lastPriceCross = field == 48 && c->Type == 2;
-        // IsDataMatch with the record's date looked at once for all its conditions.
-        const auto dataMatch = [&] { return facts.HasDate() ? detail::DataMatch(data, v.x, *c) : FALSE; };
+        detail::ThresholdCache& cache = m_thresholds[static_cast<std::size_t>(i)];
+        // IsDataMatch with the record's date looked at once for all its conditions, and
+        // IsFirstDataMatch, both with the thresholds kept from the last reading of the texts.
+        const auto levelMatch = [&] {
+            if (lastPriceCross)
+                return detail::FirstDataMatch(data, v.x, *c, detail::CachedThresholds(cache, *c));
+            return facts.HasDate() ? detail::DataMatch(data, v.x, *c, detail::CachedThresholds(cache, *c)) : FALSE;
+        };
         BOOL match = FALSE;
         if (v.abbreviated) {
-            match = lastPriceCross ? IsFirstDataMatch(data, v.x, c) : dataMatch();
+            match = levelMatch();
         } else if (v.marketText) {
             match = IsMarketPriceMatch(data, v.x, c);
             c->MarketFired = 1;
         } else {
-            match = lastPriceCross ? IsFirstDataMatch(data, v.x, c) : dataMatch();
+            match = levelMatch();
             c->MarketFired = 0;
         }
         if (!match)
@@ -475,8 +528,11 @@ BOOL CAlertItem::IsDataMatch(AlertDataNotify::AlertData* data, double value, Ale
 // IsDataMatch once the record is known to have a date.
 BOOL detail::DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c)
 {
-    const Thresholds t = ParseThresholds(c);
+    return DataMatch(data, value, c, ParseThresholds(c));
+}
 
+BOOL detail::DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c, const Thresholds& t)
+{
     if (c.Type == 3 && c.Field == 51)
         return value > t.t1 ? TRUE : FALSE;
 
@@ -511,19 +567,7 @@ BOOL CAlertItem::IsFirstDataMatch(AlertDataNotify::AlertData* data, double value
 {
     if (data == nullptr || info == nullptr || info->Field != 48 || info->Type != 2)
         return FALSE;
-    const detail::Thresholds t = detail::ParseThresholds(*info);
-    AlertInfo& c = *info;
-    if (c.CrossSide == 2) {
-        CString reference;
-        if (GetFieldText(data, 82, reference) == detail::kNoValue)
-            GetFieldText(data, 6, reference);
-        if (detail::IsAbsentText(reference))
-            return FALSE;
-        const double q = detail::TextDouble(reference);
-        c.CrossSide = detail::SideOf(q, t.t1);
-        detail::WriteCrossLog(data, "CAlertItem::IsFirstDataMatch", t.t1, q, c.CrossSide);
-    }
-    return detail::Cross(c, value, t.t1);
+    return detail::FirstDataMatch(data, value, *info, detail::ParseThresholds(*info));
 }
 
 BOOL CAlertItem::IsMarketPriceMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info)

@@ -13,10 +13,22 @@ struct Thresholds {
     double t2 {};
 };
 
+// The thresholds read from a condition's two texts, with the bytes they were read from: valid for
+// as long as the condition's texts hold those bytes, which anyone with the record may rewrite.
+struct ThresholdCache {
+    Thresholds thresholds;
+    char value1[sizeof(AlertInfo::Value1)] {};
+    char value2[sizeof(AlertInfo::Value2)] {};
+    bool filled {};
+};
+// The thresholds of c, read again only when its texts differ from those the cache holds.
+const Thresholds& CachedThresholds(ThresholdCache& cache, const AlertInfo& c);
+
 // Neither text with a point: both read as whole numbers (strtol's leading numeric part, else 0);
 // otherwise both as decimals (strtod's, in the C locale).
 Thresholds ParseThresholds(const AlertInfo& c);
 // CAlertItem::IsDataMatch for a record known to have a date.
 BOOL DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c);
+BOOL DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c, const Thresholds& t);
 
 } // namespace detail

@@ -184,6 +184,7 @@ public:
 
     bool ok() const { return m_ok; }
     long long loadedBytes() const { return m_liveAfter - m_liveBefore; }
+    long long liveBytes() const { return g_liveBytes.load() - m_liveBefore; }
 
 private:
     fs::path m_path;
@@ -341,20 +342,28 @@ void BM_RawKernelThreeQuiet(benchmark::State& state)
 BENCHMARK(BM_RawKernelThreeQuiet);
 
 // Live heap bytes that Init leaves behind for the loaded list: items, conditions, keys, read-ID
-// entries and subscriptions, divided by the number of conditions.
+// entries and subscriptions, divided by the number of conditions; and the same once every symbol
+// has had a record evaluated (the thresholds kept with the conditions included).
 void BM_MemoryPerCondition(benchmark::State& state)
 {
     const int conditions = static_cast<int>(state.range(0));
     long long bytes = 0;
+    long long evaluatedBytes = 0;
     for (auto _ : state) {
+        std::vector<std::vector<unsigned char>> records = QuietRecords(conditions / 5);
+        records.resize(static_cast<std::size_t>(conditions / 5));
         Session session(conditions / 5, 5);
         if (!session.ok()) {
             state.SkipWithError("Init failed");
             return;
         }
         bytes = session.loadedBytes();
+        for (auto& r : records)
+            AlertEventProc(Header(r));
+        evaluatedBytes = session.liveBytes();
     }
     state.counters["bytes_per_condition"] = static_cast<double>(bytes) / conditions;
+    state.counters["evaluated_bytes_per_condition"] = static_cast<double>(evaluatedBytes) / conditions;
 }
 BENCHMARK(BM_MemoryPerCondition)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -4,11 +4,14 @@
 #include "host/bundled/Exchanges.h"
 #include "platform/core/CodePage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace bundled {
 
@@ -185,11 +188,13 @@ SymbolDirectory SymbolDirectory::Parse(std::string_view text)
         if (fields.size() != kFieldCount)
             parser.Fail("has " + std::to_string(fields.size()) + " fields, expected " + std::to_string(kFieldCount));
         SymbolRecord record = ParseRecord(fields, parser);
-        const auto [it, inserted] = directory.m_byId.emplace(record.id, directory.m_symbols.size());
-        if (!inserted)
-            parser.Fail("duplicate symbol ID \"" + record.id + "\" (first on line " + std::to_string(lineOfSymbol[it->second]) + ")");
-        directory.m_byReadId.emplace(record.readId, directory.m_symbols.size());
+        if (const SymbolRecord* first = directory.Find(record.id))
+            parser.Fail("duplicate symbol ID \"" + record.id + "\" (first on line "
+                        + std::to_string(lineOfSymbol[static_cast<std::size_t>(first - directory.m_symbols.data())]) + ")");
+        const std::size_t position = directory.m_symbols.size();
         directory.m_symbols.push_back(std::move(record));
+        directory.m_byId.Insert(directory.m_symbols, &SymbolRecord::id, position);
+        directory.m_byReadId.Insert(directory.m_symbols, &SymbolRecord::readId, position);
         lineOfSymbol.push_back(lineNumber);
     }
     return directory;
@@ -212,43 +217,141 @@ SymbolDirectory SymbolDirectory::LoadFile(const std::string& path)
 }
 
 namespace {
-constexpr unsigned char UpperByte(char c)
-{
-    return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-}
-} // namespace
 
-std::size_t SymbolDirectory::NoCaseHash::operator()(std::string_view text) const noexcept
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = kOnes * 0x80;
+
+// Eight bytes with their ASCII lower-case letters made upper case; bytes from 0x80 stay as they are.
+// Each byte's low seven bits plus a bias set its high bit exactly when they reach 'a' (or pass
+// 'z'); the sums stay within their bytes.
+[[gnu::always_inline]] constexpr std::uint64_t FoldWord(std::uint64_t x)
 {
-    // FNV-1a over the upper-cased bytes.
-    std::size_t h = 14695981039346656037ull;
-    for (const char c : text)
-        h = (h ^ UpperByte(c)) * 1099511628211ull;
+    const std::uint64_t low = x & ~kHighBits;
+    const std::uint64_t fromA = low + kOnes * (0x80 - 'a');
+    const std::uint64_t pastZ = low + kOnes * (0x80 - 'z' - 1);
+    const std::uint64_t lower = fromA & ~pastZ & ~x & kHighBits;
+    return x ^ (lower >> 2);
+}
+
+template <class Word>
+[[gnu::always_inline]] inline Word LoadWord(const char* p)
+{
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The n bytes at p (1 to 8) as a little-endian word, zero above them. Two loads that may overlap
+// cover every length without a byte loop; the bytes they share are the same in both.
+[[gnu::always_inline]] inline std::uint64_t LoadTail(const char* p, std::size_t n)
+{
+    if (n >= 4) {
+        const std::uint64_t low = LoadWord<std::uint32_t>(p);
+        const std::uint64_t high = LoadWord<std::uint32_t>(p + n - 4);
+        return low | (high << (8 * (n - 4)));
+    }
+    if (n >= 2) {
+        const std::uint64_t low = LoadWord<std::uint16_t>(p);
+        const std::uint64_t high = LoadWord<std::uint16_t>(p + n - 2);
+        return low | (high << (8 * (n - 2)));
+    }
+    return static_cast<unsigned char>(p[0]);
+}
+
+// The folded word at offset i of text (i below its size), zero-filled past its end.
+[[gnu::always_inline]] inline std::uint64_t FoldedAt(std::string_view text, std::size_t i)
+{
+    const std::size_t left = text.size() - i;
+    return FoldWord(left >= 8 ? LoadWord<std::uint64_t>(text.data() + i) : LoadTail(text.data() + i, left));
+}
+
+std::uint64_t NoCaseHash(std::string_view text)
+{
+    std::uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = 0; i < text.size(); i += 8) {
+        h = (h ^ FoldedAt(text, i)) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
     return h;
 }
 
-bool SymbolDirectory::NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept
+bool NoCaseEqual(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (UpperByte(a[i]) != UpperByte(b[i]))
+    for (std::size_t i = 0; i < a.size(); i += 8) {
+        if (FoldedAt(a, i) != FoldedAt(b, i))
             return false;
+    }
     return true;
+}
+
+} // namespace
+
+void SymbolDirectory::Index::Insert(const std::vector<SymbolRecord>& symbols, std::string SymbolRecord::*key,
+                                    std::size_t position)
+{
+    const std::string_view text = symbols[position].*key;
+    if (Find(symbols, key, text) != nullptr)
+        return;
+    // At most half full, so that a probe meets an empty slot soon.
+    if ((m_used + 1) * 2 > m_slots.size())
+        Grow();
+    const std::uint64_t hash = NoCaseHash(text);
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_slots[i].position != 0)
+        i = (i + 1) & mask;
+    m_slots[i] = { hash, static_cast<std::uint32_t>(position + 1) };
+    ++m_used;
+}
+
+void SymbolDirectory::Index::Grow()
+{
+    const std::size_t size = std::max<std::size_t>(16, m_slots.size() * 2);
+    const std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.position == 0)
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (m_slots[i].position != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+}
+
+const SymbolRecord* SymbolDirectory::Index::Find(const std::vector<SymbolRecord>& symbols,
+                                                 std::string SymbolRecord::*key, std::string_view text) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const std::uint64_t hash = NoCaseHash(text);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask; m_slots[i].position != 0; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.hash != hash)
+            continue;
+        const SymbolRecord& record = symbols[slot.position - 1];
+        if (NoCaseEqual(record.*key, text))
+            return &record;
+    }
+    return nullptr;
 }
 
 SymbolDirectory SymbolDirectory::Bundled() { return Parse(BundledSymbolsText()); }
 
 const SymbolRecord* SymbolDirectory::Find(std::string_view symbolId) const
 {
-    const auto it = m_byId.find(symbolId);
-    return it == m_byId.end() ? nullptr : &m_symbols[it->second];
+    return m_byId.Find(m_symbols, &SymbolRecord::id, symbolId);
 }
 
 const SymbolRecord* SymbolDirectory::FindByReadId(std::string_view readId) const
 {
-    const auto it = m_byReadId.find(readId);
-    return it == m_byReadId.end() ? nullptr : &m_symbols[it->second];
+    return m_byReadId.Find(m_symbols, &SymbolRecord::readId, readId);
 }
 
 const SymbolRecord* SymbolDirectory::FindByName(std::string_view name) const

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace bundled {
@@ -52,17 +51,27 @@ public:
     const std::vector<SymbolRecord>& Symbols() const { return m_symbols; }
 
 private:
-    // IDs compare without regard to ASCII case; looked up by string_view without building a key,
-    // since every arriving record looks its symbol up.
-    struct NoCaseHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept;
+    // IDs compare without regard to ASCII case. Every arriving record looks its symbol up, so the
+    // index is an open-addressed table of (folded hash, position) probed with a string_view: no key
+    // is built, nothing allocates, and the folding is done eight bytes at a time. Built once by
+    // Parse and only read afterwards, so any number of threads may look up at once.
+    class Index {
+    public:
+        // Files symbols[position] under its key unless a record with that key is filed already.
+        void Insert(const std::vector<SymbolRecord>& symbols, std::string SymbolRecord::*key, std::size_t position);
+        const SymbolRecord* Find(const std::vector<SymbolRecord>& symbols, std::string SymbolRecord::*key,
+                                 std::string_view text) const;
+
+    private:
+        struct Slot {
+            std::uint64_t hash {};
+            std::uint32_t position {}; // position + 1; 0 marks an empty slot
+        };
+        void Grow();
+
+        std::vector<Slot> m_slots;
+        std::size_t m_used {};
     };
-    struct NoCaseEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const noexcept;
-    };
-    using Index = std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual>;
 
     std::vector<SymbolRecord> m_symbols; // in file order
     Index m_byId;     // symbol ID to index

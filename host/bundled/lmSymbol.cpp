@@ -6,6 +6,9 @@
 #include "host/bundled/SymbolText.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -23,6 +26,20 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail)
     });
 }
 
+// Looks up symbol + "." + suffix, joined on the stack when it fits (every directory ID does), since
+// a firing condition resolves its symbol's name on the record's thread.
+const SymbolRecord* FindWithSuffix(std::string_view symbol, std::string_view suffix)
+{
+    const auto& directory = bundled::CurrentDirectory();
+    std::array<char, 64> joined;
+    if (symbol.size() + 1 + suffix.size() > joined.size())
+        return directory.Find(std::string(symbol) + "." + std::string(suffix));
+    std::memcpy(joined.data(), symbol.data(), symbol.size());
+    joined[symbol.size()] = '.';
+    std::memcpy(joined.data() + symbol.size() + 1, suffix.data(), suffix.size());
+    return directory.Find(std::string_view(joined.data(), symbol.size() + 1 + suffix.size()));
+}
+
 const SymbolRecord* Resolve(std::string_view symbol, std::string_view exchange)
 {
     const auto& directory = bundled::CurrentDirectory();
@@ -34,16 +51,18 @@ const SymbolRecord* Resolve(std::string_view symbol, std::string_view exchange)
         if (symbol.find('.') != std::string_view::npos)
             return nullptr;
         const auto* home = bundled::detail::FindExchange(bundled::detail::kDefaultExchange);
-        return directory.Find(std::string(symbol) + "." + std::string(home->suffix));
+        return FindWithSuffix(symbol, home->suffix);
     }
     const auto* market = bundled::detail::FindExchange(exchange);
     if (market == nullptr)
         return nullptr;
-    const std::string tail = "." + std::string(market->suffix);
-    if (const auto* found = directory.Find(std::string(symbol) + tail))
+    if (const auto* found = FindWithSuffix(symbol, market->suffix))
         return found;
     // The settings dialog passes what the user typed, which may already carry the suffix.
-    return EndsWithNoCase(symbol, tail) ? directory.Find(symbol) : nullptr;
+    const std::string_view suffix = market->suffix;
+    const bool suffixed = symbol.size() > suffix.size() && symbol[symbol.size() - suffix.size() - 1] == '.'
+                          && EndsWithNoCase(symbol, suffix);
+    return suffixed ? directory.Find(symbol) : nullptr;
 }
 
 bool SameCode(std::string_view a, std::string_view b)

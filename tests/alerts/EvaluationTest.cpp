@@ -385,6 +385,46 @@ TEST_F(Evaluation, ThresholdsAreWholeNumbersUnlessEitherHasAPoint)
     }
 }
 
+TEST_F(Evaluation, ThresholdsFollowTextsRewrittenBetweenRecords)
+{
+    // A greater-than condition, first 200 against a last price of 100.00 (so it is armed), then
+    // the text written before the second record at 100.00, and whether that record fires.
+    struct Case {
+        const char* rewritten;
+        bool fires;
+    };
+    const Case cases[] = {
+        { "50", true }, { "20", true }, { "2000", false }, { "99.5", true }, { "100.5", false }, { "200", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rewritten to '" << c.rewritten << "'");
+        CAlertItem item("2330.TW");
+        item.AddAlertInfo(Condition(3, 48, "200"));
+        EXPECT_EQ(Run(item, 48, { 10000 }), std::vector<bool> { false });
+        AlertInfo* const info = item.GetAlertInfo(0);
+        std::memset(info->Value1, 0, sizeof info->Value1);
+        std::strcpy(info->Value1, c.rewritten);
+        EXPECT_EQ(Run(item, 48, { 10000 }), std::vector<bool> { c.fires });
+    }
+}
+
+TEST_F(Evaluation, ThresholdsFollowTheirConditionWhenTheListChanges)
+{
+    // Both armed by 40.00; once the first is gone the second stands where the first stood, and
+    // 100.00 is above its 50 but not above the 200 of the condition that stood there.
+    CAlertItem item("2330.TW");
+    AlertInfo* const first = Condition(3, 48, "200");
+    item.AddAlertInfo(first);
+    item.AddAlertInfo(Condition(3, 48, "50"));
+    EXPECT_EQ(Run(item, 48, { 4000 }), std::vector<bool> { false });
+    ASSERT_TRUE(item.RemoveAlertInfo(first));
+    EXPECT_EQ(Run(item, 48, { 10000 }), std::vector<bool> { true });
+    // A copy, evaluated from the copied state, reads its own texts too.
+    CAlertItem copy(item);
+    std::strcpy(copy.GetAlertInfo(0)->Value1, "500");
+    EXPECT_EQ(Run(copy, 48, { 4000, 30000, 60000 }), (std::vector<bool> { false, false, true }));
+}
+
 TEST_F(Evaluation, AbsentDateOrRecordLeavesTheStateAlone)
 {
     RecordSpec noDate;

@@ -187,3 +187,46 @@ TEST(SymbolDirectory, InstalledDirectoryReplacesTheBundledOne)
     bundled::InstallDirectory(SymbolDirectory::Bundled());
     EXPECT_NE(bundled::CurrentDirectory().Find("2330.TW"), nullptr);
 }
+
+TEST(SymbolDirectory, LookUpsIgnoreAsciiCaseOnly)
+{
+    // Codes whose IDs end on either side of the eight-byte words the look-up folds, and codes of
+    // the characters next to the letters ('@' 'A' 'Z' '[' and '`' 'a' 'z' '{' differ by 0x20 too).
+    const SymbolDirectory directory = SymbolDirectory::Parse(
+        "Q.TW|1|Q|Q|Q|1|0|2|1000|Q.TW|100\n"
+        "Abc1.TW|1|Abc1|A|A|1|0|2|1000|abc1.TW|100\n"
+        "Abc12.TW|1|Abc12|A|A|1|0|2|1000|READ12.TW|100\n"
+        "LongCode12345.TW|1|LongCode12345|L|L|1|0|2|1000|LongCode12345.TW|100\n"
+        "X@[.TW|1|X@[|X|X|1|0|2|1000|X@[.TW|100\n"
+        "Y`{.TW|1|Y`{|Y|Y|1|0|2|1000|READ12.tw|100\n");
+    // Columns: the text looked up, the ID found by Find ("" none), the ID found by FindByReadId.
+    struct Case {
+        const char* text;
+        const char* byId;
+        const char* byReadId;
+    } const cases[] = {
+        { "q.tw", "Q.TW", "Q.TW" },
+        { "ABC1.tw", "Abc1.TW", "Abc1.TW" },
+        { "aBc12.Tw", "Abc12.TW", "" },
+        { "abc12.t", "", "" },
+        { "abc12.TWX", "", "" },
+        { "LONGCODE12345.TW", "LongCode12345.TW", "LongCode12345.TW" },
+        { "LongCode12345.T", "", "" },
+        { "longcode12346.tw", "", "" },
+        { "x@[.tw", "X@[.TW", "X@[.TW" },
+        { "x`[.TW", "", "" },
+        { "x@{.TW", "", "" },
+        { "y`{.tw", "Y`{.TW", "" },
+        { "Y@{.TW", "", "" },
+        { "read12.TW", "", "Abc12.TW" }, // the first symbol filed under the read ID
+        { "\xD1.TW", "", "" },           // 0xD1 is 'Q' with the high bit: not a letter
+        { "", "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.text << "'");
+        const auto* byId = directory.Find(c.text);
+        EXPECT_EQ(byId ? byId->id : std::string(), c.byId);
+        const auto* byReadId = directory.FindByReadId(c.text);
+        EXPECT_EQ(byReadId ? byReadId->id : std::string(), c.byReadId);
+    }
+}
