@@ -29,7 +29,9 @@ namespace detail {
 
 struct SentCall {
     MSG msg;
-    ThreadQueue* sender {};
+    // Shared: the receiver finishes the call on the sender's queue, which must outlive that even
+    // when the sender wakes and its thread ends before the receiver is done notifying.
+    std::shared_ptr<ThreadQueue> sender;
     LRESULT result {};
     bool done {};
 };
@@ -173,7 +175,7 @@ bool ThreadQueue::Post(const MSG& msg)
 LRESULT ThreadQueue::Send(const MSG& msg)
 {
     const std::shared_ptr<ThreadQueue> self = Current();
-    auto call = std::make_shared<SentCall>(SentCall { .msg = msg, .sender = self.get() });
+    auto call = std::make_shared<SentCall>(SentCall { .msg = msg, .sender = self });
     {
         const std::lock_guard lock(m_mutex);
         if (m_closed)
