@@ -15,6 +15,7 @@
 #include "persistence/XMLDOMParser.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
+#include "platform/ui/QtTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -409,23 +410,28 @@ TEST_F(AlertCenterSink, SinksShareTheItemUntilUnadvised)
     EXPECT_EQ(second.Items().size(), 2u);
 }
 
-TEST_F(AlertCenterSink, NotificationReachesEverySink)
+TEST_F(AlertCenterSink, NotificationReachesEverySinkLater)
 {
+    testing_support::EnsureQtApp();
     RecordingSink first, second, never;
     {
         const Advised a(first), b(second);
         Service().RequestAlertNotify(4);
+        EXPECT_TRUE(first.Codes().empty()) << "queued, not called inside the request";
+        ASSERT_TRUE(testing_support::PumpUntil([&] { return !first.Codes().empty() && !second.Codes().empty(); }));
     }
     Service().RequestAlertNotify(4);
+    testing_support::PumpUntil([] { return false; }, 50ms);
     EXPECT_EQ(first.Codes(), std::vector<int> { 4 });
     EXPECT_EQ(second.Codes(), std::vector<int> { 4 });
     EXPECT_TRUE(never.Codes().empty());
 }
 
-TEST_F(AlertCenterSink, OnlyServiceEighteenExists)
+TEST_F(AlertCenterSink, OnlyServicesEighteenAndTwentyExist)
 {
     EXPECT_NE(bundled::App().GetAppService(18), nullptr);
-    for (const int service : { -1, 0, 17, 19, 20 })
+    EXPECT_NE(bundled::App().GetAppService(20), nullptr);
+    for (const int service : { -1, 0, 17, 19, 21 })
         EXPECT_EQ(bundled::App().GetAppService(service), nullptr) << "service " << service;
 }
 

@@ -1,0 +1,204 @@
+// The option store's file: read once, kept in memory, written to a temporary file beside it and
+// renamed over it, so that a crash mid-write leaves the old file or the new one, never half.
+#include "host/bundled/OptionStore.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+namespace bundled {
+namespace {
+
+bool ValidName(std::string_view name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+    });
+}
+
+std::string_view Trim(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<int> WholeNumber(std::string_view text)
+{
+    int value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+class Store {
+public:
+    std::vector<std::string> Use(const std::filesystem::path& file)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_file = file;
+        Read();
+        return m_problems;
+    }
+
+    std::filesystem::path File()
+    {
+        const std::lock_guard lock(m_mutex);
+        EnsureRead();
+        return m_file;
+    }
+
+    std::vector<std::string> Problems()
+    {
+        const std::lock_guard lock(m_mutex);
+        EnsureRead();
+        return m_problems;
+    }
+
+    std::string Set(std::string_view name, int value)
+    {
+        if (!ValidName(name))
+            return "option name \"" + std::string(name) + "\" is not letters, digits, '_' and '.'";
+        const std::lock_guard lock(m_mutex);
+        EnsureRead();
+        m_values[std::string(name)] = value;
+        return Write();
+    }
+
+    int Get(std::string_view name, int defaultValue)
+    {
+        const std::lock_guard lock(m_mutex);
+        EnsureRead();
+        const auto found = m_values.find(std::string(name));
+        return found != m_values.end() ? found->second : defaultValue;
+    }
+
+private:
+    void EnsureRead()
+    {
+        if (m_read)
+            return;
+        m_file = DefaultOptionsFile();
+        Read();
+    }
+
+    void Read()
+    {
+        m_read = true;
+        m_values.clear();
+        m_problems.clear();
+        if (m_file.empty())
+            return;
+        std::ifstream in(m_file);
+        if (!in) {
+            std::error_code error;
+            if (std::filesystem::exists(m_file, error))
+                m_problems.push_back(m_file.string() + ": cannot be read");
+            return;
+        }
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            const std::string_view text = Trim(line);
+            if (text.empty() || text.front() == '#')
+                continue;
+            const std::string where = m_file.string() + ":" + std::to_string(number) + ": ";
+            const auto equals = text.find('=');
+            if (equals == std::string_view::npos) {
+                m_problems.push_back(where + "not name=value");
+                continue;
+            }
+            const std::string_view name = Trim(text.substr(0, equals));
+            if (!ValidName(name)) {
+                m_problems.push_back(where + "option name \"" + std::string(name) + "\" is not letters, digits, '_' and '.'");
+                continue;
+            }
+            const std::optional<int> value = WholeNumber(Trim(text.substr(equals + 1)));
+            if (!value) {
+                m_problems.push_back(where + "value of " + std::string(name) + " is not a whole number");
+                continue;
+            }
+            m_values[std::string(name)] = *value;
+        }
+    }
+
+    std::string Write() const
+    {
+        if (m_file.empty())
+            return "no settings file: neither XDG_CONFIG_HOME nor HOME names a folder";
+        std::error_code error;
+        if (m_file.has_parent_path())
+            std::filesystem::create_directories(m_file.parent_path(), error);
+        std::filesystem::path temporary = m_file;
+        temporary += ".tmp" + std::to_string(::getpid());
+        {
+            std::ofstream out(temporary, std::ios::trunc);
+            out << "# Options of the bundled host, one name=value a line.\n";
+            for (const auto& [name, value] : m_values)
+                out << name << '=' << value << '\n';
+            out.flush();
+            if (!out) {
+                std::filesystem::remove(temporary, error);
+                return temporary.string() + ": cannot be written";
+            }
+        }
+        std::filesystem::rename(temporary, m_file, error);
+        if (error) {
+            std::filesystem::remove(temporary, error);
+            return m_file.string() + ": cannot be replaced: " + error.message();
+        }
+        return {};
+    }
+
+    std::mutex m_mutex;
+    bool m_read {};
+    std::filesystem::path m_file;
+    std::map<std::string, int> m_values;
+    std::vector<std::string> m_problems;
+};
+
+Store& TheStore()
+{
+    static Store store;
+    return store;
+}
+
+} // namespace
+
+std::filesystem::path DefaultOptionsFile()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/')
+        return std::filesystem::path(config) / "vuredod" / "host.conf";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return std::filesystem::path(home) / ".config" / "vuredod" / "host.conf";
+    return {};
+}
+
+std::vector<std::string> UseOptionsFile(const std::filesystem::path& file) { return TheStore().Use(file); }
+
+std::filesystem::path OptionsFile() { return TheStore().File(); }
+
+std::vector<std::string> OptionProblems() { return TheStore().Problems(); }
+
+int AlertHistSysOption() { return detail::GetOption(kShowAlertHistDlgOption, 0); }
+
+namespace detail {
+
+std::string SetOption(std::string_view name, int value) { return TheStore().Set(name, value); }
+
+int GetOption(std::string_view name, int defaultValue) { return TheStore().Get(name, defaultValue); }
+
+} // namespace detail
+} // namespace bundled

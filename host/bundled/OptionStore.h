@@ -1,0 +1,40 @@
+// The bundled host's option store (service 20): name=value lines in a small settings file,
+// rewritten whole and atomically on every change.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bundled {
+
+// The option the history window stores for its "do not show when triggered" box.
+inline constexpr std::string_view kShowAlertHistDlgOption = "m_bShowAlertHistDlg";
+
+// $XDG_CONFIG_HOME/vuredod/host.conf, else ~/.config/vuredod/host.conf; empty when neither
+// variable names a folder.
+std::filesystem::path DefaultOptionsFile();
+
+// Makes file the store's file and reads it (a missing file holds no options yet), replacing what
+// the store held. The problems found, each "file:line: reason"; a line with a problem is left out
+// and is gone from the file at the next change. Without a call the store reads
+// DefaultOptionsFile() at first use.
+std::vector<std::string> UseOptionsFile(const std::filesystem::path& file);
+std::filesystem::path OptionsFile();
+// The problems of the last read of the file.
+std::vector<std::string> OptionProblems();
+
+// The value that the host application hands to the alert manager's SetAlertHistSys at start:
+// what the history window last stored, 0 (show when triggered) when it never did.
+int AlertHistSysOption();
+
+namespace detail {
+
+// Stores value under name and saves the file; "" when saved, else why not (the value stays in
+// memory). Names are letters, digits, '_' and '.'.
+std::string SetOption(std::string_view name, int value);
+int GetOption(std::string_view name, int defaultValue);
+
+} // namespace detail
+} // namespace bundled

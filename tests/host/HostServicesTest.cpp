@@ -1,0 +1,206 @@
+// The bundled host application's option store (service 20) and watch list.
+#include "host/KTApp.h"
+#include "host/bundled/AlertCenter.h"
+#include "host/bundled/OptionStore.h"
+#include "host/bundled/WatchList.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+IKTAppOptionService& Options()
+{
+    auto* service = static_cast<IKTAppOptionService*>(bundled::App().GetAppService(IKTApp::kOptionService));
+    EXPECT_NE(service, nullptr);
+    return *service;
+}
+
+std::string Read(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A folder of its own per test, removed with what the test wrote.
+class OptionStore : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        bundled::UseOptionsFile(m_root / "unused.conf");
+        fs::remove_all(m_root);
+    }
+
+    const fs::path m_root { fs::temp_directory_path() / ("vuredod-options-" + std::to_string(::getpid())) };
+};
+
+TEST_F(OptionStore, ValueSurvivesAReload)
+{
+    const fs::path file = m_root / "config" / "vuredod" / "host.conf";
+    EXPECT_TRUE(bundled::UseOptionsFile(file).empty()) << "a missing file is no problem";
+    EXPECT_EQ(Options().GetAppOption("m_bShowAlertHistDlg", 7), 7);
+    EXPECT_EQ(bundled::AlertHistSysOption(), 0);
+
+    EXPECT_EQ(Options().SetAppOption("m_bShowAlertHistDlg", 1), 1);
+    EXPECT_EQ(Options().SetAppOption("other.option", -12), 1);
+    EXPECT_EQ(Options().GetAppOption("m_bShowAlertHistDlg", 7), 1);
+
+    EXPECT_TRUE(bundled::UseOptionsFile(m_root / "elsewhere.conf").empty());
+    EXPECT_EQ(Options().GetAppOption("m_bShowAlertHistDlg", 7), 7) << "another file holds other options";
+
+    EXPECT_TRUE(bundled::UseOptionsFile(file).empty());
+    EXPECT_EQ(bundled::OptionsFile(), file);
+    EXPECT_EQ(bundled::AlertHistSysOption(), 1);
+    EXPECT_EQ(Options().GetAppOption("other.option", 0), -12);
+
+    EXPECT_EQ(Options().SetAppOption("m_bShowAlertHistDlg", 0), 1);
+    bundled::UseOptionsFile(file);
+    EXPECT_EQ(bundled::AlertHistSysOption(), 0) << Read(file);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string> { "host.conf" }) << "no temporary file is left behind";
+}
+
+TEST_F(OptionStore, LinesWithAProblemAreReportedAndLeftOut)
+{
+    // Columns: the file's text, the problems reported (after "<file>:"), the value of "a" then
+    // (-1 for none).
+    const struct {
+        const char* text;
+        std::vector<std::string> problems;
+        int a;
+    } cases[] = {
+        { "# comment\n\n  a = 5 \n", {}, 5 },
+        { "a=1\na=2\n", {}, 2 },
+        { "a=1\nnonsense\n", { "2: not name=value" }, 1 },
+        { "a=x\n", { "1: value of a is not a whole number" }, -1 },
+        { "a=12345678901\n", { "1: value of a is not a whole number" }, -1 },
+        { "a=\n", { "1: value of a is not a whole number" }, -1 },
+        { "b c=1\na=3\n", { "1: option name \"b c\" is not letters, digits, '_' and '.'" }, 3 },
+        { "=4\n", { "1: option name \"\" is not letters, digits, '_' and '.'" }, -1 },
+    };
+    const fs::path file = m_root / "host.conf";
+    fs::create_directories(m_root);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "file text \"" << c.text << "\"");
+        std::ofstream(file, std::ios::trunc) << c.text;
+        std::vector<std::string> expected;
+        for (const std::string& problem : c.problems)
+            expected.push_back(file.string() + ":" + problem);
+        EXPECT_EQ(bundled::UseOptionsFile(file), expected);
+        EXPECT_EQ(bundled::OptionProblems(), expected);
+        EXPECT_EQ(Options().GetAppOption("a", -1), c.a);
+    }
+}
+
+TEST_F(OptionStore, UnsavableValueLastsForTheRun)
+{
+    fs::create_directories(m_root);
+    std::ofstream(m_root / "file") << "x";
+    bundled::UseOptionsFile(m_root / "file" / "host.conf");
+    EXPECT_EQ(Options().SetAppOption("m_bShowAlertHistDlg", 1), 0) << "the folder is a file";
+    EXPECT_EQ(Options().GetAppOption("m_bShowAlertHistDlg", 0), 1);
+    EXPECT_EQ(Options().SetAppOption("bad name", 1), 0);
+    EXPECT_EQ(Options().SetAppOption(nullptr, 1), 0);
+    EXPECT_EQ(Options().GetAppOption(nullptr, 3), 3);
+}
+
+TEST(OptionFile, DefaultFollowsTheConfigFolder)
+{
+    // Columns: XDG_CONFIG_HOME, HOME (null: unset), the default file.
+    const struct {
+        const char* config;
+        const char* home;
+        const char* file;
+    } cases[] = {
+        { "/c", "/h", "/c/vuredod/host.conf" },
+        { nullptr, "/h", "/h/.config/vuredod/host.conf" },
+        { "relative", "/h", "/h/.config/vuredod/host.conf" },
+        { nullptr, nullptr, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "XDG_CONFIG_HOME " << (c.config ? c.config : "(unset)") << ", HOME "
+                                        << (c.home ? c.home : "(unset)"));
+        const ScopedEnv config("XDG_CONFIG_HOME", c.config);
+        const ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(bundled::DefaultOptionsFile(), fs::path(c.file));
+    }
+}
+
+TEST(WatchList, KeepsOrderAndEachSymbolOnce)
+{
+    // Columns: the list handed over, the number added, the watch list afterwards; the calls follow
+    // each other.
+    const struct {
+        const char* symbols;
+        int added;
+        std::vector<std::string> list;
+    } calls[] = {
+        { "2330.TW,2317.TW", 2, { "2330.TW", "2317.TW" } },
+        { "2317.TW, 1101.TW ,2330.TW", 1, { "2330.TW", "2317.TW", "1101.TW" } },
+        { "TXF.TF,TXF.TF", 1, { "2330.TW", "2317.TW", "1101.TW", "TXF.TF" } },
+        { ",, ,", 0, { "2330.TW", "2317.TW", "1101.TW", "TXF.TF" } },
+        { "", 0, { "2330.TW", "2317.TW", "1101.TW", "TXF.TF" } },
+    };
+    bundled::ClearWatchList();
+    std::vector<std::vector<std::string>> told;
+    const HWND owner = reinterpret_cast<HWND>(static_cast<std::intptr_t>(0x1234));
+    bundled::SetWatchListObserver([&](HWND from, const std::vector<std::string>& added) {
+        EXPECT_EQ(from, owner);
+        told.push_back(added);
+    });
+    for (const auto& c : calls) {
+        SCOPED_TRACE(testing::Message() << "symbols \"" << c.symbols << "\"");
+        EXPECT_EQ(bundled::App().AddWatchListSymbols(owner, c.symbols, 0), c.added);
+        EXPECT_EQ(bundled::WatchList(), c.list);
+    }
+    EXPECT_EQ(bundled::App().AddWatchListSymbols(owner, nullptr, 0), 0);
+    bundled::SetWatchListObserver({});
+    const std::vector<std::vector<std::string>> expected {
+        { "2330.TW", "2317.TW" }, { "1101.TW" }, { "TXF.TF" }, {}, {} };
+    EXPECT_EQ(told, expected);
+    bundled::ClearWatchList();
+    EXPECT_TRUE(bundled::WatchList().empty());
+}
+
+} // namespace
