@@ -14,6 +14,9 @@
 
 class CStockKey;
 class CVuRedodMgr;
+namespace detail {
+class RecordFacts;
+}
 
 // One symbol's list of records, which it owns. Null entries may stand in the list; every
 // operation skips them. Each derived class frees its records in its own destructor, since the
@@ -70,6 +73,8 @@ public:
 
     // Evaluates every enabled condition against a record; TRUE when any fired.
     BOOL CheckData(CVuRedodMgr* mgr, AlertDataNotify::AlertData* data);
+    // The same, with what depends on the record alone read once for every item it goes to.
+    BOOL CheckData(CVuRedodMgr* mgr, detail::RecordFacts& facts);
     static BOOL IsDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info);
     static BOOL IsFirstDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info);
     static BOOL IsMarketPriceMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info);

@@ -7,10 +7,12 @@
 #include "alerts/ConditionText.h"
 #include "alerts/Evaluation.h"
 #include "alerts/FieldText.h"
+#include "alerts/RecordFacts.h"
 #include "host/KTSymbolAlertData.h"
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertMap.h"
+#include "records/Field.h"
 #include "records/FieldAccess.h"
 #include "resources/Resource.h"
 
@@ -26,8 +28,6 @@
 namespace detail {
 namespace {
 
-constexpr std::int32_t kNoValue = INT32_MIN;
-constexpr std::int32_t kMarketPrice = 999999999;
 constexpr std::int32_t kNegativeMarketPrice = -999999999;
 constexpr std::int32_t kLogLevel = 64;
 
@@ -52,88 +52,6 @@ bool CarriesInnerOuter(std::int32_t type)
     }
 }
 
-// Field 3's date is 0 or the marker exactly when its seconds are: every other int32 of seconds
-// has a local date, since time_t is 64 bits wide.
-static_assert(sizeof(std::time_t) >= 8);
-bool HasDateSeconds(std::int32_t seconds) { return seconds != 0 && seconds != kNoValue; }
-
-// What CheckData reads of the record itself, once per record rather than once per condition:
-// every condition would read the same.
-class RecordFacts {
-public:
-    explicit RecordFacts(AlertDataNotify::AlertData* p) : m_p(p), m_symbol(*p) {}
-
-    std::int32_t SymbolType()
-    {
-        if (!m_haveType) {
-            m_type = m_symbol.Type();
-            m_haveType = true;
-        }
-        return m_type;
-    }
-
-    // The record's symbol, looked up once for every field that the conditions read.
-    RecordSymbol& Symbol() { return m_symbol; }
-
-    // The preconditions that stop the whole item when they fail.
-    bool Usable()
-    {
-        if (!m_haveUsable) {
-            m_usable = CheckUsable();
-            m_haveUsable = true;
-        }
-        return m_usable;
-    }
-
-    // Whether the record has a date for IsDataMatch: field 3's seconds are neither 0 nor the marker.
-    bool HasDate()
-    {
-        if (!m_haveDate) {
-            m_hasDate = HasDateSeconds(GetQuoteInt(m_p, 3));
-            m_haveDate = true;
-        }
-        return m_hasDate;
-    }
-
-    // Field 47: seconds after midnight, 0 or less when the record has no time.
-    std::int32_t Seconds()
-    {
-        if (!m_haveSeconds) {
-            m_seconds = GetFieldNumber(m_symbol, 47).raw;
-            m_haveSeconds = true;
-        }
-        return m_seconds;
-    }
-
-private:
-    bool CheckUsable()
-    {
-        const std::int32_t last = GetTickInt(m_p, 48);
-        const std::int32_t volume = GetTickInt(m_p, 51);
-        const std::int32_t type = SymbolType();
-        if ((type == 2 || type == 3) && (last == 0 || volume == 0))
-            return false;
-        if (m_p->nKind == 2) {
-            const bool lastValid = last != 0 && last != kNoValue;
-            const bool volumeValid = volume != 0 && volume != kNoValue;
-            if (!lastValid && !volumeValid)
-                return false;
-        }
-        return true;
-    }
-
-    AlertDataNotify::AlertData* m_p;
-    RecordSymbol m_symbol;
-    bool m_haveType {};
-    bool m_haveUsable {};
-    bool m_haveSeconds {};
-    bool m_haveDate {};
-    bool m_hasDate {};
-    std::int32_t m_type {};
-    bool m_usable {};
-    std::int32_t m_seconds {};
-};
-
 // The value of one condition on a record: the number compared, and what decides the comparison.
 struct ConditionValue {
     double x {};
@@ -154,7 +72,7 @@ struct Reading {
     ConditionValue value;
     Source source { Source::Plain };
     std::int32_t field {};  // the field the text is read from (48 for a bid or ask at market)
-    CString text;           // filled for every source but Plain, which prints only on a firing
+    std::int32_t raw {};    // Scaled and InnerOuter: the value FormatFieldValue prints
 };
 
 // atol and strtod of a value text, in the C locale.
@@ -173,73 +91,98 @@ bool ReadPlain(std::int32_t field, const FieldNumber& number, Reading& out)
     return true;
 }
 
-bool ReadPlain(RecordSymbol& symbol, std::int32_t field, Reading& out)
+bool ReadPlain(RecordFacts& facts, std::int32_t field, Reading& out)
 {
-    return ReadPlain(field, GetFieldNumber(symbol, field), out);
+    return ReadPlain(field, facts.Number(field), out);
 }
 
-// A value whose text FormatFieldValue prints from the raw value r.
-bool ReadScaled(AlertDataNotify::AlertData* p, std::int32_t field, std::int32_t r, Reading& out)
+// A value whose text FormatFieldValue prints from the raw value r. A whole number is read without
+// printing it; the text of any other value is printed and read back.
+bool ReadScaled(RecordFacts& facts, std::int32_t field, std::int32_t r, Reading& out)
 {
     out.field = field;
-    out.value.abbreviated = FormatFieldValue(p, out.text, r, field) != FALSE;
-    if (r == kNoValue || IsAbsentText(out.text))
+    out.raw = r;
+    if (r == kNoValue)
+        return false;
+    double whole = 0;
+    switch (ClassifyFieldValue(facts.Symbol(), r, whole)) {
+    case ScaledKind::Absent:
+        return false;
+    case ScaledKind::Whole:
+        out.value.x = whole;
+        out.value.marketText = whole == kMarketPrice;
+        return true;
+    case ScaledKind::Printed:
+        break;
+    }
+    CString text;
+    out.value.abbreviated = FormatFieldValue(facts.Symbol(), text, r, field) != FALSE;
+    if (IsAbsentText(text))
         return false;
     if (out.value.abbreviated) {
-        double x = TextDouble(out.text);
-        if (out.text.Find('K') >= 0)
+        double x = TextDouble(text);
+        if (text.Find('K') >= 0)
             x *= 1000;
-        else if (out.text.Find('M') >= 0)
+        else if (text.Find('M') >= 0)
             x *= 1000000;
         out.value.x = x;
     } else {
-        out.value.x = TextDouble(out.text);
-        out.value.marketText = TextInteger(out.text) == kMarketPrice;
+        out.value.x = TextDouble(text);
+        out.value.marketText = TextInteger(text) == kMarketPrice;
     }
     return true;
 }
 
+// The odd-share field that goes with a type-12 whole-lot volume.
+std::int32_t FractionField(std::int32_t wholeField) { return wholeField == 51 ? 229 : 1001; }
+
 // Type-12 volumes: whole lots w and odd shares f make d = (w * u + f) / u lots. The text is d
 // printed with the tick volume's format (the total volume too); the raw value is w for the tick
-// volume and the share count for the total, and only matters for the marker test.
-bool ReadLotAndShare(AlertDataNotify::AlertData* p, std::int32_t wholeField, std::int32_t fractionField,
-                     Reading& out)
+// volume and the share count for the total, and only matters for the marker test. False when
+// the value is absent.
+bool LotAndShareText(RecordSymbol& symbol, std::int32_t wholeField, CString& text)
 {
-    const std::int32_t unit = GetFieldNumber(p, 128).raw;
+    const std::int32_t unit = GetFieldNumber(symbol, 128).raw;
     if (unit == kNoValue)
         return false;
-    const std::int32_t whole = GetFieldText(p, wholeField, out.text);
-    const std::int32_t fraction = GetFieldNumber(p, fractionField).raw;
+    const std::int32_t whole = GetFieldText(symbol, wholeField, text);
+    const std::int32_t fraction = GetFieldNumber(symbol, FractionField(wholeField)).raw;
     if (whole == kNoValue || fraction == kNoValue)
         return false;
     const double shares = static_cast<double>(whole) * unit + fraction;
     const double d = shares / unit;
-    const CString format = GetVolumeFormat(p, 51, d);
+    const CString format = GetVolumeFormat(&symbol.Record(), 51, d);
     if (!format.IsEmpty())
-        out.text.Format(format, d);
-    if ((wholeField == 52 && shares == kNoValue) || IsAbsentText(out.text))
+        text.Format(format, d);
+    return !((wholeField == 52 && shares == kNoValue) || IsAbsentText(text));
+}
+
+bool ReadLotAndShare(RecordFacts& facts, std::int32_t wholeField, Reading& out)
+{
+    CString text;
+    if (!LotAndShareText(facts.Symbol(), wholeField, text))
         return false;
     out.source = Source::LotAndShare;
     out.field = wholeField;
-    out.value.x = TextDouble(out.text);
-    out.value.marketText = TextInteger(out.text) == kMarketPrice;
+    out.value.x = TextDouble(text);
+    out.value.marketText = TextInteger(text) == kMarketPrice;
     return true;
 }
 
 // Step 6 and 7 of the evaluation: the value of condition c on the record, or false when the
 // condition is skipped for this record.
-bool ReadCondition(AlertDataNotify::AlertData* p, const AlertInfo& c, RecordFacts& facts, Reading& out)
+bool ReadCondition(const AlertInfo& c, RecordFacts& facts, Reading& out)
 {
     const std::int32_t field = c.Field;
     switch (c.TickID) {
     case -10: {
         if (field == 80)
-            return ReadPlain(facts.Symbol(), 80, out);
+            return ReadPlain(facts, 80, out);
         if (field != 14 && field != 15)
             return false;
-        const std::int32_t r = CarriesInnerOuter(facts.SymbolType()) ? GetFieldNumber(facts.Symbol(), field).raw : kNoValue;
+        const std::int32_t r = CarriesInnerOuter(facts.SymbolType()) ? facts.Number(field).raw : kNoValue;
         out.source = Source::InnerOuter;
-        return ReadScaled(p, field, r, out);
+        return ReadScaled(facts, field, r, out);
     }
     case 1:
     case 5:
@@ -251,13 +194,13 @@ bool ReadCondition(AlertDataNotify::AlertData* p, const AlertInfo& c, RecordFact
 
     switch (field) {
     case 48: case 66: case 78: case 79: case 80:
-        return ReadPlain(facts.Symbol(), field, out);
+        return ReadPlain(facts, field, out);
     case 49:
     case 50: {
-        const FieldNumber quote = GetFieldNumber(facts.Symbol(), field);
+        const FieldNumber quote = facts.Number(field);
         if (quote.raw == kMarketPrice) {
             out.value.marketQuote = true;
-            return ReadPlain(facts.Symbol(), 48, out);
+            return ReadPlain(facts, 48, out);
         }
         if (quote.raw == kNegativeMarketPrice)
             return false;
@@ -266,24 +209,34 @@ bool ReadCondition(AlertDataNotify::AlertData* p, const AlertInfo& c, RecordFact
     case 51:
     case 52:
         if (facts.SymbolType() == 12)
-            return ReadLotAndShare(p, field, field == 51 ? 229 : 1001, out);
+            return ReadLotAndShare(facts, field, out);
         break;
     default:
         break;
     }
     out.source = Source::Scaled;
-    return ReadScaled(p, field, GetFieldNumber(facts.Symbol(), field).raw, out);
+    return ReadScaled(facts, field, facts.Number(field).raw, out);
 }
 
-// The text the value was read from, as the history and the alert center record it.
-CString ValueText(AlertDataNotify::AlertData* p, const Reading& reading)
+// The text the value was read from, as the history and the alert center record it: printed only
+// for a condition that fired, from the same record and so the same as the reading's.
+CString ValueText(RecordFacts& facts, const Reading& reading)
 {
     if (reading.value.marketQuote)
         return CString("999999999");
-    if (reading.source != Source::Plain)
-        return reading.text;
     CString text;
-    GetFieldText(p, reading.field, text);
+    switch (reading.source) {
+    case Source::Plain:
+        GetFieldText(facts.Symbol(), reading.field, text);
+        break;
+    case Source::Scaled:
+    case Source::InnerOuter:
+        FormatFieldValue(facts.Symbol(), text, reading.raw, reading.field);
+        break;
+    case Source::LotAndShare:
+        LotAndShareText(facts.Symbol(), reading.field, text);
+        break;
+    }
     return text;
 }
 
@@ -394,6 +347,11 @@ double ReadDecimal(const char (&text)[13])
 
 } // namespace
 
+// Field 3's date is 0 or the marker exactly when its seconds are: every other int32 of seconds
+// has a local date, since time_t is 64 bits wide.
+static_assert(sizeof(std::time_t) >= 8);
+bool HasDateSeconds(std::int32_t seconds) { return seconds != 0 && seconds != kNoValue; }
+
 Thresholds ParseThresholds(const AlertInfo& c)
 {
     const WholeReading first = ReadWhole(c.Value1);
@@ -457,6 +415,14 @@ BOOL CAlertItem::CheckData(CVuRedodMgr* mgr, AlertDataNotify::AlertData* data)
     if (mgr == nullptr || data == nullptr)
         return FALSE;
     detail::RecordFacts facts(data);
+    return CheckData(mgr, facts);
+}
+
+BOOL CAlertItem::CheckData(CVuRedodMgr* mgr, detail::RecordFacts& facts)
+{
+    if (mgr == nullptr)
+        return FALSE;
+    AlertDataNotify::AlertData* const data = facts.Record();
     BOOL fired = FALSE;
     const int count = GetInfoCount();
     if (m_thresholds.size() != static_cast<std::size_t>(count))
@@ -477,7 +443,7 @@ BOOL CAlertItem::CheckData(CVuRedodMgr* mgr, AlertDataNotify::AlertData* data)
             continue;
 
         detail::Reading reading;
-        if (!detail::ReadCondition(data, *c, facts, reading))
+        if (!detail::ReadCondition(*c, facts, reading))
             continue;
 
         const detail::ConditionValue& v = reading.value;
@@ -504,10 +470,10 @@ BOOL CAlertItem::CheckData(CVuRedodMgr* mgr, AlertDataNotify::AlertData* data)
             continue;
 
         fired = TRUE;
-        const CString valueText = detail::ValueText(data, reading);
+        const CString valueText = detail::ValueText(facts, reading);
         CString unused;
-        const long time = GetFieldText(data, 47, unused);
-        const long date = GetFieldText(data, 3, unused);
+        const long time = detail::GetFieldText(facts.Symbol(), 47, unused);
+        const long date = detail::GetFieldText(facts.Symbol(), 3, unused);
         const CString id(m_szID);
         mgr->SetOccurTrigger(true);
         mgr->AddHistInfo(id, c, time, date, valueText);

@@ -6,6 +6,8 @@
 #include "platform/core/WinTypes.h"
 #include "records/AlertData.h"
 
+#include <cstdint>
+
 namespace detail {
 
 struct Thresholds {
@@ -27,6 +29,8 @@ const Thresholds& CachedThresholds(ThresholdCache& cache, const AlertInfo& c);
 // Neither text with a point: both read as whole numbers (strtol's leading numeric part, else 0);
 // otherwise both as decimals (strtod's, in the C locale).
 Thresholds ParseThresholds(const AlertInfo& c);
+// Whether field 3's seconds give the record a date.
+bool HasDateSeconds(std::int32_t seconds);
 // CAlertItem::IsDataMatch for a record known to have a date.
 BOOL DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c);
 BOOL DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c, const Thresholds& t);

@@ -355,28 +355,43 @@ namespace detail {
 SymbolIdText FormSymbolId(const AlertData& record)
 {
     SymbolIdText id;
+    const char* suffix = ExchangeSuffix(record.nExchange);
+    if (suffix == nullptr)
+        return id;
     const char* code = record.szCode;
+    std::size_t last = 0;
+    while (last < sizeof record.szCode && code[last] != '\0')
+        ++last;
     std::size_t first = 0;
-    std::size_t last = strnlen(code, sizeof record.szCode);
     while (first < last && IsWhiteSpace(code[first]))
         ++first;
     while (last > first && IsWhiteSpace(code[last - 1]))
         --last;
-    const char* suffix = ExchangeSuffix(record.nExchange);
-    if (first == last || suffix == nullptr)
+    if (first == last)
         return id;
+    // The code array is copied whole (a copy of fixed size, and codes seldom begin with a blank),
+    // and what follows the code is then written over; every suffix has two letters. Bytes past
+    // the terminator are not part of the ID.
+    static_assert(sizeof id.bytes >= sizeof record.szCode + 4);
+    std::memcpy(id.bytes.data(), code, sizeof record.szCode);
+    if (first != 0)
+        std::memmove(id.bytes.data(), id.bytes.data() + first, last - first);
     const std::size_t codeLength = last - first;
-    const std::size_t suffixLength = std::strlen(suffix);
-    std::memcpy(id.bytes.data(), code + first, codeLength);
     id.bytes[codeLength] = '.';
-    std::memcpy(id.bytes.data() + codeLength + 1, suffix, suffixLength);
-    id.length = static_cast<int>(codeLength + 1 + suffixLength);
+    id.bytes[codeLength + 1] = suffix[0];
+    id.bytes[codeLength + 2] = suffix[1];
+    id.bytes[codeLength + 3] = '\0';
+    id.length = static_cast<int>(codeLength + 3);
     return id;
 }
 
 const SymbolKey& RecordSymbol::Key()
 {
-    if (!m_key)
+    if (m_key)
+        return *m_key;
+    if (m_id != nullptr)
+        m_key.emplace(m_id->bytes.data());
+    else
         m_key.emplace(FormSymbolId(m_record).bytes.data());
     return *m_key;
 }
@@ -445,11 +460,41 @@ BOOL FormatFieldValue(const AlertData* p, CString& text, double value, std::int3
 {
     if (p == nullptr)
         return FALSE;
-    text = kDashes;
-    // A value outside the int32 range truncates to no int32 at all; it is treated as absent.
-    if (!FitsInt32(value) || static_cast<std::int32_t>(value) == kNoValue)
-        return FALSE;
     SymbolLookup symbol(*p);
+    return detail::FormatFieldValue(symbol, text, value, field);
+}
+
+namespace {
+
+// A value outside the int32 range truncates to no int32 at all; it is treated as absent.
+bool IsAbsentValue(double value) { return !FitsInt32(value) || static_cast<std::int32_t>(value) == kNoValue; }
+
+} // namespace
+
+detail::ScaledKind detail::ClassifyFieldValue(RecordSymbol& symbol, double value, double& whole)
+{
+    if (IsAbsentValue(value))
+        return ScaledKind::Absent;
+    const std::int32_t type = symbol.Type();
+    if (type >= 2 && type <= 4)
+        return ScaledKind::Printed;
+    const double y = symbol.TradeUnit() * value;
+    if ((type == 15 || type == 16 || type == 17) && y == kNoValueDouble)
+        return ScaledKind::Absent;
+    if (type == 15 || (type == 16 && symbol.SubType() != 1))
+        return ScaledKind::Printed;
+    // PrintWhole's text: "%d" of the truncated value, or "%.0f" of a whole double, both of which
+    // read back exactly as the number printed.
+    whole = FitsInt32(y) ? static_cast<double>(static_cast<std::int32_t>(y)) : std::trunc(y);
+    return ScaledKind::Whole;
+}
+
+BOOL detail::FormatFieldValue(RecordSymbol& symbol, CString& text, double value, std::int32_t field)
+{
+    text = kDashes;
+    if (IsAbsentValue(value))
+        return FALSE;
+    const AlertData* p = &symbol.Record();
     const std::int32_t type = symbol.Type();
     const std::int32_t subType = symbol.SubType();
     const std::int32_t unit = symbol.TradeUnit();
@@ -549,15 +594,14 @@ namespace detail {
 
 const char* ExchangeSuffix(std::int32_t exchange)
 {
-    static constexpr std::pair<std::int32_t, const char*> kSuffixes[] = {
-        { 1, "TW" }, { 2, "TE" }, { 3, "TF" }, { 4, "SG" },  { 5, "FX" },  { 6, "FS" },  { 7, "HK" },
-        { 8, "SH" }, { 9, "SZ" }, { 11, "JP" }, { 12, "US" }, { 21, "LN" }, { 22, "GE" },
+    // By exchange code; null where a code has no suffix. Every suffix has two letters.
+    static constexpr const char* kSuffixes[] = {
+        nullptr, "TW",    "TE",    "TF",    "SG",    "FX",    "FS",    "HK",    "SH",    "SZ",    nullptr, "JP",
+        "US",    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "LN",    "GE",
     };
-    for (const auto& [code, suffix] : kSuffixes) {
-        if (code == exchange)
-            return suffix;
-    }
-    return nullptr;
+    if (exchange < 0 || exchange >= static_cast<std::int32_t>(std::size(kSuffixes)))
+        return nullptr;
+    return kSuffixes[exchange];
 }
 
 double PriceTextValue(std::int32_t raw, std::int32_t decimals)

@@ -38,7 +38,7 @@ CString GetVolumeFormat(const AlertDataNotify::AlertData* p, std::int32_t field,
 
 namespace detail {
 
-// A record's symbol ID on the stack: a code of at most 16 bytes, the point, a two-letter suffix
+// A record's symbol ID on the stack: a code of at most 17 bytes, the point, a two-letter suffix
 // and the terminator.
 struct SymbolIdText {
     std::array<char, 24> bytes {};
@@ -74,6 +74,8 @@ public:
 class RecordSymbol {
 public:
     explicit RecordSymbol(const AlertDataNotify::AlertData& record) : m_record(record) {}
+    // With the record's ID already formed (FormSymbolId of record), which must outlive this.
+    RecordSymbol(const AlertDataNotify::AlertData& record, const SymbolIdText& id) : m_record(record), m_id(&id) {}
 
     const SymbolKey& Key();
     std::int32_t Type() { return Key().GetSymbolType(); }
@@ -84,12 +86,20 @@ public:
 
 private:
     const AlertDataNotify::AlertData& m_record;
+    const SymbolIdText* m_id {};
     std::optional<SymbolKey> m_key;
 };
 
-// GetFieldText and GetFieldNumber of the record that symbol was made for.
+// GetFieldText, GetFieldNumber and FormatFieldValue of the record that symbol was made for.
 std::int32_t GetFieldText(RecordSymbol& symbol, std::int32_t field, CString& text);
 FieldNumber GetFieldNumber(RecordSymbol& symbol, std::int32_t field);
+BOOL FormatFieldValue(RecordSymbol& symbol, CString& text, double value, std::int32_t field);
+
+// What FormatFieldValue does with a value, told without printing it: a whole number (the text
+// reads back as `whole`, and is not abbreviated), "--" (absent), or a text that must be printed
+// to be read (decimals or an abbreviation).
+enum class ScaledKind { Whole, Absent, Printed };
+ScaledKind ClassifyFieldValue(RecordSymbol& symbol, double value, double& whole);
 
 // atof of a price text that prints raw at the given decimals ("600.5" for 6005 at 1): the
 // market-price marker reads as itself, the no-value marker as 0 (its text is "--").

@@ -140,6 +140,10 @@ AlertDataNotify::AlertData* Header(std::vector<unsigned char>& bytes)
     return reinterpret_cast<AlertDataNotify::AlertData*>(bytes.data());
 }
 
+// Every timed delivery goes through here, so that an instruction profile can tell them from the
+// warm-up: valgrind --tool=callgrind --toggle-collect='*TimedDelivery*'.
+__attribute__((noinline)) void TimedDelivery(AlertDataNotify::AlertData* record) { AlertEventProc(record); }
+
 // A manager initialised from a data folder whose alert list holds `symbols` items of `conditions`
 // quiet conditions, plus the items of `firing` with one condition met by every record.
 class Session {
@@ -220,7 +224,7 @@ void BM_DispatchQuiet(benchmark::State& state)
     const long before = g_allocations.load();
     std::size_t i = 0;
     for (auto _ : state) {
-        AlertEventProc(Header(records[i]));
+        TimedDelivery(Header(records[i]));
         if (++i == records.size())
             i = 0;
     }
@@ -240,7 +244,7 @@ void BM_DispatchNoAlerts(benchmark::State& state)
     }
     std::vector<unsigned char> record = TradeRecord(SymbolId(kDirectorySymbols - 1), 10000, 1);
     for (auto _ : state)
-        AlertEventProc(Header(record));
+        TimedDelivery(Header(record));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DispatchNoAlerts);
@@ -271,7 +275,7 @@ void BM_LatencyQuiet(benchmark::State& state)
         for (std::size_t i = 0; i < kTimedRecords; ++i) {
             AlertDataNotify::AlertData* const record = Header(records[i % records.size()]);
             const auto start = std::chrono::steady_clock::now();
-            AlertEventProc(record);
+            TimedDelivery(record);
             const auto stop = std::chrono::steady_clock::now();
             ns[i] = std::chrono::duration<double, std::nano>(stop - start).count();
         }
@@ -301,7 +305,7 @@ void BM_LatencyOneFires(benchmark::State& state)
         for (std::size_t i = 0; i < kTimedRecords; ++i) {
             AlertDataNotify::AlertData* const record = Header(records[i % records.size()]);
             const auto start = std::chrono::steady_clock::now();
-            AlertEventProc(record);
+            TimedDelivery(record);
             const auto stop = std::chrono::steady_clock::now();
             ns[i] = std::chrono::duration<double, std::nano>(stop - start).count();
             if (i % 4096 == 4095) {

@@ -3,6 +3,7 @@
 #include "manager/CVuRedodMgr.h"
 
 #include "alerts/AlertItem.h"
+#include "dialogs/AlertHistDlg.h"
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
 #include "manager/ManagerRegistry.h"
@@ -74,8 +75,9 @@ int CVuRedodMgr::AddHistInfo(const CString& symbolID, AlertInfo* info, long time
 
     CAlertMap<CAlertHistItem>& history = HistMap();
     if (date > currentDate) {
-        // The history window that saves the old day's file comes later; until then the day change
-        // only starts the new day's map.
+        // The old day's file is written from this (the proxy's) thread, under the caller's lock.
+        if (m_pHistDlg != nullptr)
+            m_pHistDlg->SaveHistory();
         history.RemoveAllItems();
         m_sCurrentDate.Format("%ld", date);
     }

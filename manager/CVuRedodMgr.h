@@ -16,12 +16,17 @@
 #include <vector>
 
 struct AlertInfo;
+class CAlertHistDlg;
 class CAlertItem;
 class CAlertHistItem;
 template <class T> class CAlertMap;
 class CLMSymbolListMgr;
 class CSymbolTableMgr;
+class IKTApp;
 struct SymbolInfo;
+namespace detail {
+class RecordFacts;
+}
 
 class VUREDOD_API CVuRedodMgr : public CWnd, public IAlertMgr {
 public:
@@ -40,6 +45,26 @@ public:
     int Init(const char* dataFolder, const char* ownerID, CWnd* owner, const char* soundFolder);
     // Unregisters every manager, unsubscribes this one's ticks and empties the maps. Always 1.
     int Fini();
+    // (Re)creates the history window, owned by parent; 0 when it cannot be created (no Qt widget
+    // application, for one).
+    int InitDlgUi(CWnd* parent);
+
+    // The history window: shown (or, with close, hidden), created first when needed; 0 when it
+    // cannot be created.
+    static int AlertHistory(const char* dataFolder, CVuRedodMgr* mgr, CWnd* parent, int close);
+    CAlertHistDlg* AlertHistDlg() { return m_pHistDlg; }
+    // Non-zero hides the window and keeps it down when alerts fire; nothing without a window.
+    void SetAlertHistSys(int value);
+    // Connect the window to the host's alert-data service (service 18) and back; 1 when done.
+    int AddAlertHistDlg(IKTApp* app);
+    int RemoveAlertHistDlg(IKTApp* app);
+    // The history window forgets itself here when its window goes, whoever destroyed it.
+    static void OnHistDlgDestroyed(const CAlertHistDlg* dlg);
+    // The host's message loop into the library: the window's shortcuts, the library's
+    // pre-translation of its windows' messages, and its idle work.
+    static int AlertHistPreTranslateMessage(MSG* msg);
+    static int FilterAlertMsg(MSG* msg);
+    static void AlertIdleProc();
 
     // Evaluates one alert record against the items of its symbol and of its read ID.
     void AlertDataNotify(AlertDataNotify::AlertData* data);
@@ -131,7 +156,7 @@ private:
         bool proceed;
         const CAlertItem* item;
     };
-    Dispatch DispatchTo(std::string_view key, AlertDataNotify::AlertData* data, const CAlertItem* done);
+    Dispatch DispatchTo(std::string_view key, detail::RecordFacts& facts, const CAlertItem* done);
 
 protected:
     // Whether this manager's Init set the quote library's reference tables: they are counted per
@@ -140,6 +165,11 @@ protected:
 
     static CString m_sCurrentDate;
     static CString m_sOwnerID;
+    static CAlertHistDlg* m_pHistDlg;
+
+private:
+    // Destroys the history window (the object goes with it) or deletes a window-less object.
+    static void DestroyHistDlg();
 };
 
 // The callback registered with the market-data proxy: offers the record to every registered

@@ -4,6 +4,7 @@
 
 #include "alerts/AlertItem.h"
 #include "alerts/FieldText.h"
+#include "alerts/RecordFacts.h"
 #include "host/HVProxy.h"
 #include "host/LMSProxy.h"
 #include "host/lmStock.h"
@@ -58,7 +59,7 @@ void CVuRedodMgr::ChangeTicks(bool add) const
     }
 }
 
-CVuRedodMgr::Dispatch CVuRedodMgr::DispatchTo(std::string_view key, AlertDataNotify::AlertData* data, const CAlertItem* done)
+CVuRedodMgr::Dispatch CVuRedodMgr::DispatchTo(std::string_view key, detail::RecordFacts& facts, const CAlertItem* done)
 {
     bool found = false;
     CAlertItem* item = ItemAt(key, found);
@@ -70,8 +71,8 @@ CVuRedodMgr::Dispatch CVuRedodMgr::DispatchTo(std::string_view key, AlertDataNot
     // first again; a second look would fire a level condition twice for one record.
     if (item == done)
         return { true, item };
-    const std::int32_t kind = data->nKind;
-    if ((kind == 1 || kind == 2) && item->CheckData(this, data) && m_bShowAletMsg != 0 && AlertMap().m_bSoundEnable != 0)
+    const std::int32_t kind = facts.Record()->nKind;
+    if ((kind == 1 || kind == 2) && item->CheckData(this, facts) && m_bShowAletMsg != 0 && AlertMap().m_bSoundEnable != 0)
         PlayAlertSound(AlertMap().GetSoundPath());
     return { true, item };
 }
@@ -80,14 +81,15 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
 {
     if (data == nullptr)
         return;
+    // Every item the record goes to reads the same record-wide facts, the symbol ID among them.
+    detail::RecordFacts facts(data);
     // The raw value is what GetFieldText returns; only its text would need formatting.
-    if (detail::GetFieldNumber(data, kFieldNoAlert).raw == kNoAlertValue)
+    if (facts.Number(kFieldNoAlert).raw == kNoAlertValue)
         return;
 
     const detail::WriteGuard guard(AlertWLock());
-    const detail::SymbolIdText id = detail::FormSymbolId(*data);
-    const std::string_view key = id.view();
-    const Dispatch direct = DispatchTo(key, data, nullptr);
+    const std::string_view key = facts.Id().view();
+    const Dispatch direct = DispatchTo(key, facts, nullptr);
     if (!direct.proceed)
         return;
     const auto& readIDs = AlertReadIDMap();
@@ -100,7 +102,7 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
         // the item already evaluated, and go on either way.
         if (other.view() == key)
             continue;
-        if (!DispatchTo(other.view(), data, direct.item).proceed)
+        if (!DispatchTo(other.view(), facts, direct.item).proceed)
             return;
     }
 }

@@ -1,6 +1,7 @@
 // The manager's lifecycle: the proxy callback over the registry, Init and Fini.
 #include "manager/CVuRedodMgr.h"
 
+#include "dialogs/AlertHistDlg.h"
 #include "host/HVProxy.h"
 #include "host/lmStock.h"
 #include "manager/ManagerRegistry.h"
@@ -52,6 +53,9 @@ int CVuRedodMgr::Init(const char* dataFolder, const char* ownerID, CWnd* owner, 
         m_bRefTablesSet = true;
     }
     GetNewStockKey();
+    // Without a history window (no widget application) the manager works on; AlertHistory can
+    // make the window later.
+    InitDlgUi(owner);
     return 1;
 }
 
@@ -63,6 +67,14 @@ int CVuRedodMgr::Fini()
     detail::ManagerRegistry::Instance().Clear();
     ChangeTicks(false);
     m_setTickSymbol.clear();
+
+    if (m_pHistDlg != nullptr) {
+        {
+            const detail::WriteGuard guard(AlertWLock());
+            m_pHistDlg->SaveHistory();
+        }
+        DestroyHistDlg();
+    }
 
     const detail::WriteGuard guard(AlertWLock());
     AlertMap().RemoveAllItems();

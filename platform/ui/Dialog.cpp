@@ -8,6 +8,7 @@
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WidgetPeer.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFont>
 #include <QWidget>
@@ -29,6 +30,10 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
 {
     const DialogTemplate* dialog = FindDialogTemplate(templateId);
     if (dialog == nullptr || m_hWnd != nullptr)
+        return FALSE;
+    // Without a widget application there are no widgets and no font metrics to lay a dialog out
+    // with (Qt would end the process): a headless host gets no dialog.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
         return FALSE;
     m_nIDTemplate = templateId;
     m_pParentWnd = parent;

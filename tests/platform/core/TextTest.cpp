@@ -413,6 +413,22 @@ TEST(CodePageConversion, TwoThreadsAtOnce)
     EXPECT_EQ(gbkFailures, 0);
 }
 
+TEST(CStringHashing, EveryByteOfAKeyCounts)
+{
+    // Keys of every length up to 40 bytes (symbol IDs are shorter), each changed in one byte at a
+    // time: a hash that skipped a byte of some length would give the changed key the same hash.
+    const detail::CStringHash hash;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        const std::string key = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn").substr(0, length);
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string changed = key;
+            changed[at] = '.';
+            EXPECT_NE(hash(key), hash(changed)) << "length " << length << ", byte " << at;
+        }
+        EXPECT_NE(hash(key), hash(key + '\0')) << "length " << length << " and one more byte";
+    }
+}
+
 TEST(CStringHashing, ViewsAndCStringsFindTheSameKeys)
 {
     // Keys held as CString, searched in every form a caller holds: the empty key, a Big5 text

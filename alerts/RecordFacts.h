@@ -1,0 +1,103 @@
+// What the evaluation reads of an arriving record that depends on the record alone, read once per
+// record and shared by every condition of every item the record is dispatched to.
+#pragma once
+
+#include "alerts/FieldText.h"
+#include "records/AlertData.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+namespace detail {
+
+class RecordFacts {
+public:
+    // The record's symbol ID is formed here, once.
+    explicit RecordFacts(AlertDataNotify::AlertData* p) : m_p(p), m_id(FormSymbolId(*p)), m_symbol(*p, m_id) {}
+    // The symbol refers to the ID held here.
+    RecordFacts(const RecordFacts&) = delete;
+    RecordFacts& operator=(const RecordFacts&) = delete;
+
+    AlertDataNotify::AlertData* Record() const { return m_p; }
+    const SymbolIdText& Id() const { return m_id; }
+    // The record's symbol, looked up once for every field that the conditions read.
+    RecordSymbol& Symbol() { return m_symbol; }
+
+    std::int32_t SymbolType()
+    {
+        if (!m_haveType) {
+            m_type = m_symbol.Type();
+            m_haveType = true;
+        }
+        return m_type;
+    }
+    // The preconditions that stop the whole item when they fail.
+    bool Usable()
+    {
+        if (!m_haveUsable) {
+            m_usable = CheckUsable();
+            m_haveUsable = true;
+        }
+        return m_usable;
+    }
+    // Whether the record has a date for IsDataMatch: field 3's seconds are neither 0 nor the marker.
+    bool HasDate()
+    {
+        if (!m_haveDate) {
+            m_hasDate = CheckDate();
+            m_haveDate = true;
+        }
+        return m_hasDate;
+    }
+    // Field 47: seconds after midnight, 0 or less when the record has no time.
+    std::int32_t Seconds() { return Number(47).raw; }
+    // GetFieldNumber of the record, kept for the fields read so far: conditions of one item often
+    // read the same field, and the read-ID pass reads the fields of the same record again.
+    FieldNumber Number(std::int32_t field)
+    {
+        const int slot = SlotOf(field);
+        if (slot >= 0 && (m_kept >> slot & 1U) != 0)
+            return m_numbers[static_cast<std::size_t>(slot)];
+        return Read(field, slot);
+    }
+
+private:
+    bool CheckUsable();
+    bool CheckDate() const;
+    FieldNumber Read(std::int32_t field, int slot);
+
+    // The fields that conditions and the dispatch read, each with a slot of its own; any other
+    // field is read each time it is asked for.
+    static constexpr std::int32_t kKeptFields[] = { 3,  5,  6,  13, 14, 15, 47, 48, 49, 50,
+                                                    51, 52, 66, 72, 74, 78, 79, 80, 82, 83 };
+    static constexpr std::size_t kSlots = std::size(kKeptFields);
+    static_assert(kSlots <= 32, "a bit of m_kept per slot");
+    static constexpr std::int32_t kSlotRange = 84;
+    static constexpr std::array<std::int8_t, kSlotRange> kSlotOf = [] {
+        std::array<std::int8_t, kSlotRange> slots {};
+        slots.fill(-1);
+        for (std::size_t i = 0; i < kSlots; ++i)
+            slots[static_cast<std::size_t>(kKeptFields[i])] = static_cast<std::int8_t>(i);
+        return slots;
+    }();
+    static int SlotOf(std::int32_t field)
+    {
+        return field >= 0 && field < kSlotRange ? kSlotOf[static_cast<std::size_t>(field)] : -1;
+    }
+
+    AlertDataNotify::AlertData* m_p;
+    SymbolIdText m_id;
+    RecordSymbol m_symbol;
+    std::array<FieldNumber, kSlots> m_numbers {};
+    std::uint32_t m_kept {};  // a bit per slot filled
+    std::int32_t m_type {};
+    bool m_haveType {};
+    bool m_haveUsable {};
+    bool m_usable {};
+    bool m_haveDate {};
+    bool m_hasDate {};
+};
+
+} // namespace detail

@@ -1,0 +1,617 @@
+// The alert history window: notice area, arrival queues, drain into the grid, keyboard shortcuts,
+// the buttons and the daily history file.
+#include "dialogs/AlertHistDlg.h"
+
+#include "dialogs/AlertReportControl.h"
+#include "host/KTApp.h"
+#include "host/LMLog.h"
+#include "host/lmCommonWindows.h"
+#include "host/lmUtil.h"
+#include "manager/CVuRedodMgr.h"
+#include "persistence/AlertFiles.h"
+#include "persistence/AlertMap.h"
+#include "persistence/XMLDOMParser.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/ModuleState.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/xtp/BitmapResource.h"
+#include "platform/xtp/ImageList.h"
+#include "platform/xtp/RecordItemVirtualButton.h"
+#include "resources/Bitmaps.h"
+#include "resources/DialogTemplates.h"
+#include "resources/Resource.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The queues grow in one step for a burst of this many alerts.
+constexpr std::size_t kQueueReserve = 1000;
+// A market-price trigger value orders at this price.
+constexpr double kMarketOrderPrice = 999999999.0;
+// The direction text of a sell.
+constexpr int kSellDirection = 2;
+// Extra pixels a fitted column gets beyond its text.
+constexpr int kColumnPadding = 6;
+constexpr int kFrameColumnWidth = 38;
+constexpr int kDefaultColumnWidth = 100;
+// The time static's width and the margins of the time and detail statics in the notice area.
+constexpr int kTimeWidth = 156;
+constexpr int kNoticeMargin = 17;
+constexpr int kDetailGap = 10;
+
+void LogEmptyHeadline()
+{
+    CLmLogMgr log;
+    log.WriteLog("ALERTHIS", "STATIC", "WIDTH-ZEOR");
+}
+
+CRect ChildRect(const CWnd& parent, int id)
+{
+    CRect rect;
+    if (const CWnd* child = parent.GetDlgItem(id)) {
+        child->GetWindowRect(&rect);
+        parent.ScreenToClient(&rect);
+    }
+    return rect;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CAlertHistDlg, CXTResizeDialog)
+ON_BN_CLICKED(IDC_HIST_SETUP, &CAlertHistDlg::OnBtnSetup)
+ON_BN_CLICKED(IDC_HIST_CLEAR, &CAlertHistDlg::ClearRows)
+ON_BN_CLICKED(IDC_HIST_NO_SHOW, &CAlertHistDlg::OnChkNoShow)
+ON_BN_CLICKED(IDC_HIST_ADD_WATCH, &CAlertHistDlg::OnBtnAddWatch)
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_NOTIFY(NM_REPORT_BUTTONCLICK, IDC_HIST_GRID, &CAlertHistDlg::OnOrderAction)
+ON_WM_PAINT()
+ON_MESSAGE(WM_ALERTHIST_REFRESH, &CAlertHistDlg::RefreshRows)
+END_MESSAGE_MAP()
+
+CAlertHistDlg::CAlertHistDlg(const CString& dataFolder, CVuRedodMgr* alertMgr, CWnd* parent)
+    : CXTResizeDialog(IDD_ALERT_HISTORY, parent, 0)
+    , m_pReport(std::make_unique<CAlertReportControl>(this))
+    , m_sDataFolder(dataFolder)
+    , m_pAlertMgr(alertMgr)
+    , m_pImages(std::make_unique<CImageList>())
+    , m_texts(alertMgr, nullptr)
+{
+    const CSingleLock lock(&m_csRows, TRUE);
+    m_pRows = std::make_unique<HistRowStore>();
+}
+
+CAlertHistDlg::~CAlertHistDlg()
+{
+    m_pReport.reset();
+    const CSingleLock lock(&m_csRows, TRUE);
+    m_pRows.reset();
+}
+
+void CAlertHistDlg::DoDataExchange(CDataExchange* dx)
+{
+    CXTResizeDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_HIST_HEADLINE, m_stcHeadline);
+    DDX_Control(dx, IDC_HIST_TIME, m_stcTime);
+    DDX_Control(dx, IDC_HIST_DETAIL, m_stcDetail);
+    DDX_Control(dx, IDC_HIST_NO_SHOW, m_chkNoShow);
+    DDX_Control(dx, IDC_HIST_FRAME, m_stcFrame);
+}
+
+void CAlertHistDlg::PostNcDestroy()
+{
+    // Neither the host's service nor the manager may keep pointing at a window that is gone,
+    // whoever destroyed it.
+    if (IKTAlertDataService* const service = AlertService())
+        service->UnadviseAlertSink(this);
+    CVuRedodMgr::OnHistDlgDestroyed(this);
+    delete this;
+}
+
+BOOL CAlertHistDlg::OnInitDialog()
+{
+    CXTResizeDialog::OnInitDialog();
+    if (m_pAlertMgr != nullptr)
+        m_pSymbolTable = m_pAlertMgr->GetSymbolTable();
+    m_texts = detail::HistRowTexts(m_pAlertMgr, m_pSymbolTable);
+
+    for (const int id : { IDC_HIST_FRAME, IDC_HIST_HEADLINE, IDC_HIST_TIME })
+        SetResize(id, SZ_TOP_LEFT, SZ_TOP_RIGHT);
+    for (const int id : { static_cast<int>(IDC_HIST_SETUP), static_cast<int>(IDC_HIST_CLEAR), IDCANCEL,
+                          static_cast<int>(IDC_HIST_ADD_WATCH) })
+        SetResize(id, SZ_BOTTOM_RIGHT, SZ_BOTTOM_RIGHT);
+    SetResize(IDC_HIST_NO_SHOW, SZ_BOTTOM_LEFT, SZ_BOTTOM_LEFT);
+
+    m_fontText.CreateFont(24, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "");
+    m_fontHeadline.CreateFont(36, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "");
+    if (m_stcHeadline.GetSafeHwnd() != nullptr) {
+        m_stcHeadline.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_fontHeadline)), TRUE);
+        m_stcHeadline.GetWindowRect(&m_rcHeadline);
+        m_rcHeadlineInit = m_rcHeadline;
+    }
+    if (m_stcTime.GetSafeHwnd() != nullptr)
+        m_stcTime.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_fontText)), TRUE);
+
+    CWnd* placeholder = GetDlgItem(IDC_HIST_GRID);
+    if (placeholder == nullptr)
+        return FALSE;
+    const CRect gridRect = ChildRect(*this, IDC_HIST_GRID);
+    placeholder->DestroyWindow();
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        if (!m_pReport->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, gridRect, this, IDC_HIST_GRID))
+            return FALSE;
+    }
+    SetResize(IDC_HIST_GRID, SZ_TOP_LEFT, SZ_BOTTOM_RIGHT);
+
+    m_pReport->SetGridStyle(TRUE, xtpReportGridSolid);
+    m_pReport->SetMultipleSelection(FALSE);
+    m_pReport->EnableToolTips(FALSE);
+    CBitmap bitmap;
+    if (m_pImages->Create(32, 16, ILC_COLOR24 | ILC_MASK, 0, 1) && bitmap.LoadBitmap(IDB_GRID_IMAGES))
+        m_pImages->Add(&bitmap, RGB(192, 192, 192));
+    m_pReport->SetImageList(m_pImages.get());
+    if (CXTPReportPaintManager* paint = m_pReport->GetPaintManager()) {
+        paint->m_strNoItems.LoadString(IDS_GRID_EMPTY);
+        paint->m_strSortBy.LoadString(IDS_GRID_SORT_BY);
+    }
+
+    m_stcFrame.ShowWindow(SW_HIDE);
+    m_stcDetail.ShowWindow(SW_HIDE);
+
+    InitColumns();
+    m_pReport->Populate();
+    m_chkNoShow.SetCheck(BST_UNCHECKED);
+
+    m_sActionCaption.LoadString(IDS_ORDER_ACTION);
+    const CSingleLock lock(&m_csRows, TRUE);
+    if (m_pRows)
+        m_pRows->SetActionCaption(m_sActionCaption);
+    return TRUE;
+}
+
+IKTAlertDataService* CAlertHistDlg::AlertService() const
+{
+    return m_pKTApp != nullptr ? static_cast<IKTAlertDataService*>(m_pKTApp->GetAppService(IKTApp::kAlertDataService))
+                               : nullptr;
+}
+
+int CAlertHistDlg::OnAlertCenterItem(boost::shared_ptr<KTSymbolAlertCenterDataItem> item)
+{
+    IKTAlertDataService* const service = AlertService();
+    if (service == nullptr)
+        return 1;
+    {
+        const CSingleLock lock(&m_csArrivals, TRUE);
+        if (m_vecArrivals.empty())
+            m_vecArrivals.reserve(kQueueReserve);
+        m_vecArrivals.push_back(std::move(item));
+    }
+    service->RequestAlertNotify(4);
+    return 0;
+}
+
+int CAlertHistDlg::QueueAlertCenterItem(const KTSymbolAlertCenterDataItem& item)
+{
+    {
+        const CSingleLock lock(&m_csItems, TRUE);
+        if (m_vecItems.empty())
+            m_vecItems.reserve(kQueueReserve);
+        m_vecItems.push_back(item);
+    }
+    if (IKTAlertDataService* const service = AlertService())
+        service->RequestAlertNotify(4);
+    return 0;
+}
+
+void CAlertHistDlg::OnAlertSinkNotify(int code)
+{
+    if (code != 4)
+        return;
+    // Each queue is moved out whole under its own lock; no queue lock is held while rows are added.
+    std::vector<boost::shared_ptr<KTSymbolAlertCenterDataItem>> arrivals;
+    {
+        const CSingleLock lock(&m_csArrivals, TRUE);
+        arrivals.swap(m_vecArrivals);
+    }
+    std::vector<KTSymbolAlertCenterDataItem> queued;
+    {
+        const CSingleLock lock(&m_csItems, TRUE);
+        queued.swap(m_vecItems);
+    }
+    if (m_pKTApp == nullptr)
+        return;
+
+    // Arrivals first, then the item queue, each in its order.
+    std::vector<KTSymbolAlertCenterDataItem> items;
+    items.reserve(arrivals.size() + queued.size());
+    for (const auto& arrival : arrivals)
+        if (arrival)
+            items.push_back(*arrival);
+    std::move(queued.begin(), queued.end(), std::back_inserter(items));
+    if (!AddRows(items))
+        return;
+
+    m_pReport->Populate();
+    m_pReport->RestoreSelection();
+    FitColumns();
+    if (m_bShowOnTrigger && GetSafeHwnd() != nullptr) {
+        SetForegroundWindow();
+        BringWindowToTop();
+        SetActiveWindow();
+        ShowWindow(SW_SHOWNORMAL);
+    }
+}
+
+int CAlertHistDlg::OnAlertCenterReset()
+{
+    ClearRows();
+    return 1;
+}
+
+void CAlertHistDlg::UpdateNotice(const KTSymbolAlertCenterDataItem& item)
+{
+    m_sHeadline = m_texts.HeadlineText(item);
+    if (m_rcHeadline.IsRectEmpty())
+        LogEmptyHeadline();
+    FitHeadlineFont();
+    if (m_stcHeadline.GetSafeHwnd() != nullptr)
+        m_stcHeadline.SetWindowText(m_sHeadline);
+    if (m_stcTime.GetSafeHwnd() != nullptr)
+        m_stcTime.SetWindowText(detail::HistRowTexts::NoticeTimeText(item));
+    m_sDetail = detail::HistRowTexts::DetailText(item);
+    if (GetSafeHwnd() != nullptr)
+        Invalidate(TRUE);
+}
+
+void CAlertHistDlg::FitHeadlineFont()
+{
+    if (m_stcHeadline.GetSafeHwnd() == nullptr)
+        return;
+    CClientDC dc(&m_stcHeadline);
+    CalcFontSize(&dc, m_sHeadline, m_rcHeadline, m_fontHeadline);
+    m_stcHeadline.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_fontHeadline)), TRUE);
+}
+
+void CAlertHistDlg::OnSize(UINT type, int cx, int cy)
+{
+    CXTResizeDialog::OnSize(type, cx, cy);
+    if (m_stcHeadline.GetSafeHwnd() != nullptr) {
+        CRect rect;
+        m_stcHeadline.GetWindowRect(&rect);
+        if (rect.Width() != 0 || rect.Height() != 0)
+            m_rcHeadline = rect;
+        if (m_rcHeadline.Width() <= 0)
+            LogEmptyHeadline();
+        // The headline's type never gets smaller than the window first showed it.
+        if (m_rcHeadline.Width() < m_rcHeadlineInit.Width() || m_rcHeadline.Height() < m_rcHeadlineInit.Height())
+            m_rcHeadline = m_rcHeadlineInit;
+        FitHeadlineFont();
+    }
+    if (m_stcTime.GetSafeHwnd() != nullptr && m_stcDetail.GetSafeHwnd() != nullptr) {
+        CRect client;
+        GetClientRect(&client);
+        CRect time = ChildRect(*this, IDC_HIST_TIME);
+        time.right = client.right - kNoticeMargin;
+        time.left = time.right - kTimeWidth;
+        m_stcTime.MoveWindow(time, TRUE);
+        CRect detailRect = ChildRect(*this, IDC_HIST_DETAIL);
+        detailRect.left = kNoticeMargin;
+        detailRect.right = time.left - kDetailGap;
+        m_stcDetail.MoveWindow(detailRect, TRUE);
+    }
+    if (GetSafeHwnd() != nullptr)
+        Invalidate(TRUE);
+}
+
+void CAlertHistDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    const CRect frame = ChildRect(*this, IDC_HIST_FRAME);
+    CPen shadow(PS_SOLID, 1, RGB(0x95, 0x95, 0x95));
+    CPen light(PS_SOLID, 1, RGB(0xFF, 0xFF, 0xFF));
+    CPen* const oldPen = dc.SelectObject(&shadow);
+    dc.MoveTo(frame.left, frame.bottom);
+    dc.LineTo(frame.left, frame.top);
+    dc.LineTo(frame.right, frame.top);
+    dc.SelectObject(&light);
+    dc.LineTo(frame.right, frame.bottom);
+    dc.LineTo(frame.left, frame.bottom);
+    if (oldPen != nullptr)
+        dc.SelectObject(oldPen);
+
+    CRect detailRect = ChildRect(*this, IDC_HIST_DETAIL);
+    CFont* const oldFont = dc.SelectObject(&m_fontText);
+    dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(m_sDetail, &detailRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_WORD_ELLIPSIS);
+    if (oldFont != nullptr)
+        dc.SelectObject(oldFont);
+}
+
+void CAlertHistDlg::OnChkNoShow()
+{
+    const int check = static_cast<int>(m_chkNoShow.SendMessage(BM_GETCHECK));
+    m_bShowOnTrigger = check == BST_CHECKED ? FALSE : TRUE;
+    if (m_pKTApp == nullptr)
+        return;
+    if (auto* options = static_cast<IKTAppOptionService*>(m_pKTApp->GetAppService(IKTApp::kOptionService)))
+        options->SetAppOption("m_bShowAlertHistDlg", check == BST_CHECKED ? 1 : 0);
+}
+
+void CAlertHistDlg::SetNoShowOnTrigger(int bNoShow)
+{
+    if (bNoShow != 0 && GetSafeHwnd() != nullptr)
+        ShowWindow(SW_HIDE);
+    m_bShowOnTrigger = bNoShow != 0 ? FALSE : TRUE;
+    if (m_chkNoShow.GetSafeHwnd() != nullptr)
+        m_chkNoShow.SendMessage(BM_SETCHECK, bNoShow != 0 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// The settings dialog is not part of this library yet: the button and Alt+S have nothing to open.
+void CAlertHistDlg::OnBtnSetup() {}
+
+void CAlertHistDlg::OnBtnAddWatch()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (m_pKTApp == nullptr)
+        return;
+    CString symbols;
+    if (CollectSymbolIDs(symbols)) {
+        m_pKTApp->AddWatchListSymbols(GetSafeHwnd(), symbols, 0);
+        return;
+    }
+    CString text;
+    text.LoadString(IDS_NO_SYMBOLS_FOR_WATCH_LIST);
+    ShowDlgMessage(text, 0);
+}
+
+int CAlertHistDlg::ShowDlgMessage(LPCTSTR text, UINT flags)
+{
+    const UINT buttons = flags & MB_TYPEMASK;
+    const bool warnable = buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL || buttons == MB_YESNO;
+    if ((flags & MB_ICONMASK) == 0 && warnable)
+        flags |= MB_ICONEXCLAMATION;
+    return lmShowMessageStr(GetSafeHwnd(), text, flags);
+}
+
+void CAlertHistDlg::OnCancel()
+{
+    ShowWindow(SW_HIDE);
+    CXTResizeDialog::OnCancel();
+}
+
+BOOL CAlertHistDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg == nullptr || GetSafeHwnd() == nullptr || !IsWindowVisible())
+        return FALSE;
+    const CWnd* target = CWnd::FromHandle(msg->hwnd);
+    while (target != nullptr && target != this)
+        target = target->GetParent();
+    if (target == nullptr)
+        return FALSE;
+
+    // Columns: message, key, action.
+    static constexpr struct {
+        UINT message;
+        WPARAM key;
+        void (CAlertHistDlg::*action)();
+    } kShortcuts[] = {
+        { WM_SYSKEYDOWN, 'S', &CAlertHistDlg::OnBtnSetup },  { WM_SYSKEYDOWN, 'E', &CAlertHistDlg::ClearRows },
+        { WM_SYSKEYDOWN, 'C', &CAlertHistDlg::OnCancel },    { WM_SYSKEYDOWN, 'M', &CAlertHistDlg::OnBtnAddWatch },
+        { WM_KEYDOWN, VK_ESCAPE, &CAlertHistDlg::OnCancel },
+    };
+    for (const auto& shortcut : kShortcuts) {
+        if (msg->message == shortcut.message && msg->wParam == shortcut.key) {
+            (this->*shortcut.action)();
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CAlertHistDlg::ClearRows()
+{
+    {
+        const CSingleLock lock(&m_csRows, TRUE);
+        if (m_pRows)
+            m_pRows->RemoveAll();
+    }
+    AttachRecord(0);
+    m_pReport->Populate();
+    m_pReport->ForgetSelection();
+    // The proxy's thread adds fired alerts to the history map under the write lock.
+    const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+    CVuRedodMgr::HistMap().RemoveAllItems();
+}
+
+bool CAlertHistDlg::SaveHistory()
+{
+    CAlertMap<CAlertHistItem>& history = CVuRedodMgr::HistMap();
+    if (history.GetCount() == 0)
+        return true;
+    const CString path = m_sDataFolder + "/" + detail::HistFileName(CVuRedodMgr::GetCurrentDate());
+    CXMLDOMParser parser(path);
+    return parser.Save(detail::kHistListElement, detail::kHistSoundElement, &history, 1) != FALSE;
+}
+
+bool CAlertHistDlg::InitColumns()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (m_pReport->GetSafeHwnd() == nullptr)
+        return false;
+    m_pReport->GetRecords()->RemoveAll();
+    m_pReport->GetColumns()->Clear();
+    for (UINT id = IDS_HISTORY_COLUMN_FIRST; id <= IDS_HISTORY_COLUMN_LAST; ++id) {
+        CString caption;
+        caption.LoadString(id);
+        auto column = std::make_unique<CXTPReportColumn>(static_cast<int>(id - IDS_HISTORY_COLUMN_FIRST), caption,
+                                                         kDefaultColumnWidth, FALSE, -1, TRUE, TRUE);
+        column->SetAllowDrag(FALSE);
+        column->EnableResize(TRUE);
+        m_pReport->AddColumn(column.release());
+    }
+    if (CXTPReportColumn* action = m_pReport->GetColumns()->GetAt(HistRowStore::kAction)) {
+        action->SetVisible(TRUE);
+        action->EnableResize(FALSE);
+        action->SetWidth(kFrameColumnWidth);
+    }
+    m_pReport->Populate();
+    m_pReport->SetTopRow(0);
+    FitColumns();
+    return true;
+}
+
+void CAlertHistDlg::AttachRecord(int rowCount)
+{
+    m_pReport->SetVirtualMode(std::make_unique<CVirtualRecord>(this).release(), rowCount);
+}
+
+void CAlertHistDlg::MeasureRow(const CVirtualListData& row)
+{
+    CXTPReportPaintManager* const paint = m_pReport->GetPaintManager();
+    std::unique_ptr<CDC> dc = m_pReport->GetSafeHwnd() != nullptr ? std::make_unique<CClientDC>(m_pReport.get())
+                                                                    : std::make_unique<CDC>();
+    CFont* const oldFont = dc->SelectObject(paint->GetTextFont());
+    for (int column = 0; column < HistRowStore::kColumnCount; ++column) {
+        const CString& text = column == HistRowStore::kAction ? m_sActionCaption : m_pRows->CellText(row, column);
+        SIZE size {};
+        GetTextExtentPoint32(dc->GetSafeHdc(), text, text.GetLength(), &size);
+        m_arColWidth.Add(static_cast<UINT>(std::max<LONG>(size.cx, 0)));
+    }
+    if (oldFont != nullptr)
+        dc->SelectObject(oldFont);
+}
+
+bool CAlertHistDlg::AddRow(const KTSymbolAlertCenterDataItem* item)
+{
+    if (item == nullptr)
+        return false;
+    return AddRows({ *item });
+}
+
+bool CAlertHistDlg::AddRows(const std::vector<KTSymbolAlertCenterDataItem>& items)
+{
+    if (items.empty())
+        return false;
+    // Each item would overwrite the notice of the one before it: the batch shows its newest.
+    UpdateNotice(items.back());
+    m_arColWidth.RemoveAll();
+    if (m_pReport->GetPaintManager() == nullptr)
+        return false;
+    int rowCount = 0;
+    try {
+        std::vector<CVirtualListData> rows;
+        rows.reserve(items.size());
+        for (const KTSymbolAlertCenterDataItem& item : items)
+            rows.push_back(m_texts.BuildRow(item));
+        const CVirtualListData newest = rows.back();
+        const CSingleLock lock(&m_csRows, TRUE);
+        if (!m_pRows)
+            return false;
+        MeasureRow(newest);
+        m_pRows->AddRows(std::move(rows));
+        rowCount = m_pRows->GetRowCount();
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+    AttachRecord(rowCount);
+    return true;
+}
+
+CString CAlertHistDlg::GetCellText(int row, int column)
+{
+    return WithRows([&](HistRowStore& rows) { return rows.GetCellText(row, column); }, CString());
+}
+
+bool CAlertHistDlg::SetSortColumn(int column)
+{
+    return WithRows([&](HistRowStore& rows) { return rows.SetSortColumn(column); }, false);
+}
+
+void CAlertHistDlg::ResortRows()
+{
+    WithRows([](HistRowStore& rows) { rows.ResortRows(); return true; }, false);
+}
+
+boost::shared_ptr<CVirtualListData> CAlertHistDlg::GetRowCopy(int row)
+{
+    return WithRows([&](HistRowStore& rows) { return rows.GetRowCopy(row); }, boost::shared_ptr<CVirtualListData>());
+}
+
+int CAlertHistDlg::FindRow(const CVirtualListData& row)
+{
+    return WithRows([&](HistRowStore& rows) { return rows.FindRow(row); }, -1);
+}
+
+int CAlertHistDlg::GetRowCount()
+{
+    return WithRows([](HistRowStore& rows) { return rows.GetRowCount(); }, 0);
+}
+
+bool CAlertHistDlg::CollectSymbolIDs(CString& out)
+{
+    out.Empty();
+    return WithRows([&](HistRowStore& rows) { return rows.CollectSymbolIDs(out); }, false);
+}
+
+void CAlertHistDlg::RememberSelection(detail::RowSelection& selection, int row)
+{
+    WithRows([&](HistRowStore& rows) { selection.Remember(rows, row); return true; }, false);
+}
+
+int CAlertHistDlg::RestoreSelection(detail::RowSelection& selection)
+{
+    return WithRows([&](HistRowStore& rows) { return selection.Restore(rows); }, -1);
+}
+
+void CAlertHistDlg::FitColumns()
+{
+    if (m_pReport->GetSafeHwnd() == nullptr)
+        return;
+    CXTPReportColumns* const columns = m_pReport->GetColumns();
+    if (m_arColWidth.GetSize() == 0) {
+        for (int i = 0; i < columns->GetVisibleColumnsCount(); ++i)
+            m_pReport->GetReportHeader()->BestFit(columns->GetVisibleAt(i));
+        return;
+    }
+    m_pReport->BeginUpdate();
+    const int count = std::min(columns->GetCount(), static_cast<int>(m_arColWidth.GetSize()));
+    for (int i = 0; i < count; ++i) {
+        const int width = static_cast<int>(m_arColWidth[i]);
+        CXTPReportColumn* const column = columns->GetAt(i);
+        if (width != 0 && column != nullptr && column->GetWidth() < width + kColumnPadding)
+            column->SetWidth(width + kColumnPadding);
+    }
+    m_pReport->EndUpdate();
+}
+
+void CAlertHistDlg::OnOrderAction(NMHDR* notify, LRESULT* result)
+{
+    if (result != nullptr)
+        *result = 0;
+    const auto* record = reinterpret_cast<const XTP_NM_REPORTRECORDITEM*>(notify);
+    if (record == nullptr || record->pRow == nullptr || record->pRow->GetIndex() < 0)
+        return;
+    const boost::shared_ptr<CVirtualListData> row = GetRowCopy(record->pRow->GetIndex());
+    if (!row)
+        return;
+    CString marketPrice;
+    marketPrice.LoadString(IDS_MARKET_PRICE);
+    const double price = row->m_sTrigValue == marketPrice ? kMarketOrderPrice : std::atof(row->m_sTrigValue);
+    const int flag = std::atoi(row->m_sDirection) == kSellDirection ? 1 : 0;
+    if (m_pAlertMgr != nullptr)
+        m_pAlertMgr->DoTrade(row->m_sSymbolID, FIELD_TRADE, price, flag);
+}
+
+LRESULT CAlertHistDlg::RefreshRows(WPARAM, LPARAM)
+{
+    AttachRecord(GetRowCount());
+    m_pReport->Populate();
+    m_pReport->ForgetSelection();
+    return 0;
+}

@@ -1,0 +1,154 @@
+// The alert notice and history window: the newest alert in large type above a grid of every alert
+// since the last clear, fed from any thread through two queues and drained on its own thread.
+#pragma once
+
+#include "dialogs/HistRowStore.h"
+#include "dialogs/HistRowTexts.h"
+#include "host/IKTSymbolAlertDataEvent.h"
+#include "host/KTSymbolAlertCenterDataItem.h"
+#include "platform/core/Array.h"
+#include "platform/core/CString.h"
+#include "platform/core/Sync.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Font.h"
+#include "platform/xtp/ResizeDialog.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+#include <vector>
+
+class CAlertReportControl;
+class CImageList;
+class CSymbolTableMgr;
+class CVuRedodMgr;
+class IKTAlertDataService;
+class IKTApp;
+
+namespace detail {
+class RowSelection;
+} // namespace detail
+
+// The refresh the host may ask for: the grid is told the row count again and repopulated.
+inline constexpr UINT WM_ALERTHIST_REFRESH = WM_USER + 101;
+
+class CAlertHistDlg : public CXTResizeDialog, public IKTSymbolAlertDataEvent {
+public:
+    CAlertHistDlg(const CString& dataFolder, CVuRedodMgr* alertMgr, CWnd* parent);
+    ~CAlertHistDlg() override;
+
+    // Until the host application is set, arrivals are refused and queued items discarded.
+    void SetKTApp(IKTApp* app) { m_pKTApp = app; }
+    IKTApp* GetKTApp() const { return m_pKTApp; }
+    void SetDataFolder(const CString& folder) { m_sDataFolder = folder; }
+    // 1 hides the window and stops it coming up on new alerts (the check box is checked).
+    void SetNoShowOnTrigger(int bNoShow);
+    BOOL IsShowOnTrigger() const { return m_bShowOnTrigger; }
+    // Writes today's history map to the day's file; true without writing when the map is empty.
+    bool SaveHistory();
+    // Widens the columns to the newest row's texts; best-fits an empty grid.
+    void FitColumns();
+    // A copy of item joins the item queue; always 0.
+    virtual int QueueAlertCenterItem(const KTSymbolAlertCenterDataItem& item);
+
+    // IKTSymbolAlertDataEvent
+    int OnAlertCenterItem(boost::shared_ptr<KTSymbolAlertCenterDataItem> item) override;
+    void OnAlertSinkNotify(int code) override;
+    int OnAlertCenterReset() override;
+    int OnAlertCenterEvent(int, int, int) override { return 1; }
+    int OnAlertCenterEvent(int, int) override { return 1; }
+    int OnAlertCenterEvent(int) override { return 0; }
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnInitDialog() override;
+    // Hides the window; it lives on until the manager destroys it.
+    void OnCancel() override;
+
+    // The grid and its rows; each call below takes m_csRows itself.
+    CAlertReportControl* GetReport() const { return m_pReport.get(); }
+    bool InitColumns();
+    // Turns one item into a row (after showing it in the notice area); false when nothing was added.
+    bool AddRow(const KTSymbolAlertCenterDataItem* item);
+    CString GetCellText(int row, int column);
+    bool SetSortColumn(int column);
+    void ResortRows();
+    boost::shared_ptr<CVirtualListData> GetRowCopy(int row);
+    int FindRow(const CVirtualListData& row);
+    int GetRowCount();
+    bool CollectSymbolIDs(CString& out);
+    void RememberSelection(detail::RowSelection& selection, int row);
+    int RestoreSelection(detail::RowSelection& selection);
+    // Empties the grid and today's history map; the notice area and the history file stay.
+    void ClearRows();
+
+    // The notice area as it stands.
+    const CString& GetHeadline() const { return m_sHeadline; }
+    const CString& GetDetail() const { return m_sDetail; }
+    const CRect& GetHeadlineRect() const { return m_rcHeadline; }
+    const CRect& GetHeadlineInitRect() const { return m_rcHeadlineInit; }
+    const CUIntArray& GetColumnWidths() const { return m_arColWidth; }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void PostNcDestroy() override;
+
+    void OnSize(UINT type, int cx, int cy);
+    void OnPaint();
+    void OnChkNoShow();
+    void OnBtnSetup();
+    void OnBtnAddWatch();
+    void OnOrderAction(NMHDR* notify, LRESULT* result);
+    LRESULT RefreshRows(WPARAM, LPARAM);
+    int ShowDlgMessage(LPCTSTR text, UINT flags);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The host's alert-data service; null without the host or the service.
+    IKTAlertDataService* AlertService() const;
+    void UpdateNotice(const KTSymbolAlertCenterDataItem& item);
+    // Fits the headline font to m_sHeadline in m_rcHeadline and gives it to the headline static.
+    void FitHeadlineFont();
+    // Hands the grid a new record for the store's row count.
+    void AttachRecord(int rowCount);
+    // Rows of one drain, in arrival order; true when any was added.
+    bool AddRows(const std::vector<KTSymbolAlertCenterDataItem>& items);
+    // f(store) under m_csRows; none without a store.
+    template <class F, class R>
+    R WithRows(F f, R none)
+    {
+        const CSingleLock lock(&m_csRows, TRUE);
+        return m_pRows ? f(*m_pRows) : none;
+    }
+    // Measures the nine texts of row with the grid's text font into m_arColWidth.
+    void MeasureRow(const CVirtualListData& row);
+
+    IKTApp* m_pKTApp {};
+    BOOL m_bShowOnTrigger { TRUE };
+    CStatic m_stcFrame;
+    CButton m_chkNoShow;
+    std::unique_ptr<CAlertReportControl> m_pReport;
+    CStatic m_stcHeadline;
+    CStatic m_stcTime;
+    CStatic m_stcDetail;
+    CFont m_fontHeadline;
+    CFont m_fontText;
+    CString m_sDataFolder;
+    CString m_sDetail;
+    CSymbolTableMgr* m_pSymbolTable {};
+    CVuRedodMgr* m_pAlertMgr {};
+    CRect m_rcHeadline;
+    CRect m_rcHeadlineInit;
+    CUIntArray m_arColWidth;
+    CString m_sHeadline;
+    CCriticalSection m_csArrivals;
+    std::vector<boost::shared_ptr<KTSymbolAlertCenterDataItem>> m_vecArrivals;
+    CCriticalSection m_csItems;
+    std::vector<KTSymbolAlertCenterDataItem> m_vecItems;
+    CString m_sActionCaption;
+    // The grid's images; the grid only points at them.
+    std::unique_ptr<CImageList> m_pImages;
+    CCriticalSection m_csRows;
+    std::unique_ptr<HistRowStore> m_pRows;
+    detail::HistRowTexts m_texts;
+};

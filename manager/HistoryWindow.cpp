@@ -1,0 +1,171 @@
+// The manager's history window: creating and destroying it, showing it, connecting it to the
+// host's alert-data service, and the host's message loop into the library.
+#include "manager/CVuRedodMgr.h"
+
+#include "dialogs/AlertHistDlg.h"
+#include "host/KTApp.h"
+#include "host/lmCommonWindows.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/ModuleState.h"
+#include "platform/core/PtrList.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Keyboard.h"
+#include "resources/DialogTemplates.h"
+
+#include <memory>
+
+CAlertHistDlg* CVuRedodMgr::m_pHistDlg = nullptr;
+
+namespace {
+
+IKTAlertDataService* AlertDataService(IKTApp* app)
+{
+    return app != nullptr ? static_cast<IKTAlertDataService*>(app->GetAppService(IKTApp::kAlertDataService)) : nullptr;
+}
+
+// The library's idle work: a repaint the history window still owes is done now, so that a host
+// busy with its own messages still shows the newest alert. FALSE: nothing more to do.
+BOOL ModuleOnIdle(long count, CAlertHistDlg* dlg)
+{
+    if (count == 0 && dlg != nullptr && dlg->GetSafeHwnd() != nullptr)
+        dlg->UpdateWindow();
+    return FALSE;
+}
+
+// A dialog's template font needs a Qt GUI application; without one (a headless host) there is no
+// window to make.
+bool CanCreateWindows() { return detail::HasGuiApp(); }
+
+} // namespace
+
+void CVuRedodMgr::DestroyHistDlg()
+{
+    CAlertHistDlg* const dlg = m_pHistDlg;
+    m_pHistDlg = nullptr;
+    if (dlg == nullptr)
+        return;
+    // Destroying the window deletes the object.
+    if (dlg->GetSafeHwnd() != nullptr)
+        dlg->DestroyWindow();
+    else
+        delete dlg;
+}
+
+void CVuRedodMgr::OnHistDlgDestroyed(const CAlertHistDlg* dlg)
+{
+    if (m_pHistDlg == dlg)
+        m_pHistDlg = nullptr;
+}
+
+int CVuRedodMgr::InitDlgUi(CWnd* parent)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    DestroyHistDlg();
+    if (!CanCreateWindows())
+        return 0;
+    try {
+        auto dlg = std::make_unique<CAlertHistDlg>(m_sDataFolder, this, parent);
+        if (!dlg->Create(IDD_ALERT_HISTORY, nullptr)) {
+            if (dlg->GetSafeHwnd() != nullptr)
+                dlg.release()->DestroyWindow();
+            return 0;
+        }
+        dlg->SetOwner(parent);
+        m_pHistDlg = dlg.release();
+        CPtrList handles;
+        handles.AddTail(m_pHistDlg->GetSafeHwnd());
+        lmSetFilterHwnd(&handles, 0);
+        return 1;
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+}
+
+int CVuRedodMgr::AlertHistory(const char* dataFolder, CVuRedodMgr* mgr, CWnd* parent, int close)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    try {
+        if (m_pHistDlg == nullptr)
+            m_pHistDlg = std::make_unique<CAlertHistDlg>(dataFolder != nullptr ? dataFolder : "", mgr, parent).release();
+        if (m_pHistDlg->GetSafeHwnd() == nullptr) {
+            if (!CanCreateWindows() || !m_pHistDlg->Create(IDD_ALERT_HISTORY, nullptr)) {
+                DestroyHistDlg();
+                return 0;
+            }
+            m_pHistDlg->SetOwner(parent);
+        }
+        if (close != 0) {
+            m_pHistDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+            return 1;
+        }
+        m_pHistDlg->ShowWindow(SW_SHOW);
+        m_pHistDlg->UpdateWindow();
+        m_pHistDlg->SetForegroundWindow();
+        m_pHistDlg->BringWindowToTop();
+        m_pHistDlg->SetActiveWindow();
+        m_pHistDlg->FitColumns();
+        return 1;
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+}
+
+void CVuRedodMgr::SetAlertHistSys(int value)
+{
+    if (m_pHistDlg != nullptr)
+        m_pHistDlg->SetNoShowOnTrigger(value);
+}
+
+int CVuRedodMgr::AddAlertHistDlg(IKTApp* app)
+{
+    if (m_pHistDlg != nullptr)
+        m_pHistDlg->SetKTApp(app);
+    IKTAlertDataService* const service = AlertDataService(app);
+    if (service == nullptr || m_pHistDlg == nullptr)
+        return 0;
+    return service->AdviseAlertSink(m_pHistDlg) != 0 ? 1 : 0;
+}
+
+int CVuRedodMgr::RemoveAlertHistDlg(IKTApp* app)
+{
+    IKTAlertDataService* const service = AlertDataService(app);
+    if (service == nullptr || m_pHistDlg == nullptr)
+        return 0;
+    return service->UnadviseAlertSink(m_pHistDlg) != 0 ? 1 : 0;
+}
+
+int CVuRedodMgr::AlertHistPreTranslateMessage(MSG* msg)
+{
+    if (m_pHistDlg == nullptr || m_pHistDlg->GetSafeHwnd() == nullptr)
+        return 0;
+    return m_pHistDlg->PreTranslateMessage(msg);
+}
+
+int CVuRedodMgr::FilterAlertMsg(MSG* msg)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    try {
+        return AfxPreTranslateMessage(msg);
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void CVuRedodMgr::AlertIdleProc()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    try {
+        long count = 0;
+        while (ModuleOnIdle(count, m_pHistDlg))
+            ++count;
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+        // Any failure ends the idle work for this round.
+    }
+}
