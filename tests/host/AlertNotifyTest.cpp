@@ -6,6 +6,8 @@
 
 #include "platform/ui/QtTestApp.h"
 
+#include "support/QuietSink.h"
+
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -29,7 +31,7 @@ IKTAlertDataService& Service()
 }
 
 // Keeps each notification with the thread it ran on; onNotify runs inside the call.
-class NotifySink final : public IKTSymbolAlertDataEvent {
+class NotifySink final : public testing_support::QuietSink {
 public:
     int OnAlertCenterItem(boost::shared_ptr<KTSymbolAlertCenterDataItem>) override { return 0; }
     void OnAlertSinkNotify(int code) override
@@ -42,10 +44,6 @@ public:
         if (onNotify)
             onNotify(code);
     }
-    int OnAlertCenterReset() override { return 1; }
-    int OnAlertCenterEvent(int, int, int) override { return 1; }
-    int OnAlertCenterEvent(int, int) override { return 1; }
-    int OnAlertCenterEvent(int) override { return 0; }
 
     std::vector<int> Codes()
     {

@@ -17,6 +17,8 @@
 #include "platform/core/Mbcs.h"
 #include "platform/ui/QtTestApp.h"
 
+#include "support/QuietSink.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,7 +51,7 @@ private:
 };
 
 // A sink that keeps what it is given; a test may make it wait inside OnAlertCenterItem.
-class RecordingSink final : public IKTSymbolAlertDataEvent {
+class RecordingSink final : public testing_support::QuietSink {
 public:
     int OnAlertCenterItem(ItemPtr item) override
     {
@@ -68,10 +70,6 @@ public:
         const std::lock_guard lock(m_mutex);
         m_codes.push_back(code);
     }
-    int OnAlertCenterReset() override { return 1; }
-    int OnAlertCenterEvent(int, int, int) override { return 1; }
-    int OnAlertCenterEvent(int, int) override { return 1; }
-    int OnAlertCenterEvent(int) override { return 0; }
 
     std::vector<ItemPtr> Items()
     {

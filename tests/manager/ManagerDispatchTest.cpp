@@ -20,6 +20,7 @@
 #include "platform/core/Sound.h"
 
 #include "support/HostedManager.h"
+#include "support/QuietSink.h"
 
 #include <gtest/gtest.h>
 
@@ -181,18 +182,13 @@ private:
 };
 
 // Counts the alert-center items the alert-data service hands over.
-class CountingSink final : public IKTSymbolAlertDataEvent {
+class CountingSink final : public testing_support::QuietSink {
 public:
     int OnAlertCenterItem(boost::shared_ptr<KTSymbolAlertCenterDataItem>) override
     {
         ++m_items;
         return 0;
     }
-    void OnAlertSinkNotify(int) override {}
-    int OnAlertCenterReset() override { return 1; }
-    int OnAlertCenterEvent(int, int, int) override { return 1; }
-    int OnAlertCenterEvent(int, int) override { return 1; }
-    int OnAlertCenterEvent(int) override { return 0; }
 
     std::size_t Take() { return m_items.exchange(0); }
 
