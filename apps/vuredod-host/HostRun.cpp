@@ -12,11 +12,13 @@
 #include "host/bundled/FeedFile.h"
 #include "host/bundled/FeedPlayer.h"
 #include "host/bundled/HostSettings.h"
+#include "host/bundled/OptionStore.h"
 #include "host/bundled/ProxyControl.h"
 #include "host/bundled/SimulatedSession.h"
 #include "host/bundled/SymbolDirectory.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QByteArray>
 
 #include <chrono>
 #include <cstdlib>
@@ -40,6 +42,14 @@ std::vector<bundled::TimedRecord> SessionRecords(const HostOptions& options)
     bundled::SessionOptions session;
     session.seed = options.seed;
     return bundled::BuildSession(bundled::SimulatedSession(bundled::CurrentDirectory(), session).Events());
+}
+
+// Qt's notes about the offscreen platform (no window raising, no runtime folder) are no news to
+// a headless run; only its errors reach the terminal.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "vuredod-host: Qt: %s\n", message.toLocal8Bit().constData());
 }
 
 std::string Summary(std::size_t delivered, std::size_t fired, double seconds)
@@ -66,7 +76,7 @@ int RunHost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         return 0;
     }
     if (!options.headless)
-        return Fail(err, "the windowed host comes with the history window; run with --headless");
+        return Fail(err, "the windowed host is not built yet; run with --headless");
 
     if (options.traditional)
         bundled::SetTraditionChinese(*options.traditional);
@@ -87,11 +97,15 @@ int RunHost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     }
 
     // The main thread is the host's user-interface thread: its event loop delivers the quote
-    // notifications to the manager's window while the proxy's thread delivers the records.
+    // notifications to the manager's window and the alert notifications to the history window
+    // while the proxy's thread delivers the records. Headless, the windows live on Qt's offscreen
+    // platform: nothing is shown, and the history window still keeps and saves the day's alerts.
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    qInstallMessageHandler(QuietQtMessages);
     int argc = 1;
     char name[] = "vuredod-host";
     char* argv[] = { name, nullptr };
-    const QCoreApplication application(argc, argv);
+    const QApplication application(argc, argv);
 
     LineWriter alerts(out);
     LineWriter summaryOut(options.tsv ? err : out);
@@ -104,6 +118,8 @@ int RunHost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         return Fail(err, "the alert list of " + folder + " does not load");
     }
     bundled::AddQuoteNotifyWindow(manager.GetSafeHwnd());
+    manager.AddAlertHistDlg(&bundled::App());
+    manager.SetAlertHistSys(bundled::AlertHistSysOption());
     bundled::AttachAlertManager(&manager);
     AlertPrinter printer(alerts, options.tsv);
     auto* const service = static_cast<IKTAlertDataService*>(bundled::App().GetAppService(IKTApp::kAlertDataService));
@@ -128,6 +144,7 @@ int RunHost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     service->UnadviseAlertSink(&printer);
     bundled::DetachAlertManager(&manager);
     bundled::RemoveQuoteNotifyWindow(manager.GetSafeHwnd());
+    manager.RemoveAlertHistDlg(&bundled::App());
     manager.Fini();
     manager.DestroyWindow();
     alerts.Flush();

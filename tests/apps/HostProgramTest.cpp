@@ -89,11 +89,14 @@ private:
     fs::path m_path;
 };
 
-// Runs the program with the language setting of the environment removed and XDG_DATA_HOME set
-// below the scratch folder, so that no run touches the user's own demo folder.
+// Runs the program with the language setting of the environment removed and XDG_DATA_HOME and
+// XDG_CONFIG_HOME set below the scratch folder, so that no run touches the user's own folders.
+// Under LeakSanitizer the program gets the suppressions of Qt's font leaks.
 Outcome RunProgram(const Scratch& scratch, const std::vector<std::string>& args)
 {
-    std::string command = "env -u VUREDOD_LANG XDG_DATA_HOME=" + Quoted((scratch.Path() / "xdg").string()) + " "
+    std::string command = "env -u VUREDOD_LANG XDG_DATA_HOME=" + Quoted((scratch.Path() / "xdg").string())
+                          + " XDG_CONFIG_HOME=" + Quoted((scratch.Path() / "config").string())
+                          + " LSAN_OPTIONS=suppressions=" + Quoted(VUREDOD_FIXTURES "/../support/qt-font-leaks.supp") + " "
                           + Quoted(VUREDOD_HOST_PROGRAM);
     for (const std::string& arg : args)
         command += " " + Quoted(arg);
@@ -196,6 +199,13 @@ TEST(HostProgram, BuiltInSessionSeedsTheDefaultFolderAndPrintsEveryAlertAndASumm
 
     const fs::path list = scratch.Path() / "xdg" / "vuredod" / "demo" / "AlertList.xml";
     EXPECT_EQ(ReadBytes(list), detail::SampleAlertList(950));
+    // The history window saved the day's alerts at Fini.
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char history[64];
+    std::snprintf(history, sizeof history, "AlertHist_%04d%02d%02d.xml", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    EXPECT_TRUE(fs::exists(list.parent_path() / history)) << history;
 
     Summary summary;
     ASSERT_TRUE(ParseSummary(o.out.back(), summary));
