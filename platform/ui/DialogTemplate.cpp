@@ -2,33 +2,17 @@
 #include "platform/ui/DialogTemplate.h"
 
 #include "platform/core/Mbcs.h"
+#include "platform/core/ResourceRegistry.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QStringList>
 
 #include <algorithm>
-#include <mutex>
-#include <vector>
 
 namespace {
 
-struct Registered {
-    const AFX_MODULE_STATE* module;
-    std::span<const DialogTemplate> templates;
-};
-
-// Guarded: libraries load and unload on any thread.
-struct Registry {
-    std::mutex mutex;
-    std::vector<Registered> modules;
-};
-
-Registry& TheRegistry()
-{
-    static Registry registry;
-    return registry;
-}
+using Registry = detail::ResourceRegistry<DialogTemplate>;
 
 const DialogTemplate* FindIn(std::span<const DialogTemplate> templates, UINT id, WORD language)
 {
@@ -57,33 +41,15 @@ int MulDiv(int value, int numerator, int denominator)
 DialogTemplateRegistration::DialogTemplateRegistration(const AFX_MODULE_STATE* module, std::span<const DialogTemplate> templates)
     : m_module(module)
 {
-    Registry& r = TheRegistry();
-    const std::lock_guard lock(r.mutex);
-    r.modules.push_back({ module, templates });
+    Registry::Instance().Add(module, templates);
 }
 
-DialogTemplateRegistration::~DialogTemplateRegistration()
-{
-    Registry& r = TheRegistry();
-    const std::lock_guard lock(r.mutex);
-    std::erase_if(r.modules, [this](const Registered& m) { return m.module == m_module; });
-}
+DialogTemplateRegistration::~DialogTemplateRegistration() { Registry::Instance().Remove(m_module); }
 
 const DialogTemplate* FindDialogTemplate(UINT id)
 {
     const WORD language = GetACP() == CP_GBK ? LANG_SIMPLIFIED_CHINESE : LANG_TRADITIONAL_CHINESE;
-    const AFX_MODULE_STATE* current = AfxGetModuleState();
-    Registry& r = TheRegistry();
-    const std::lock_guard lock(r.mutex);
-    for (const Registered& m : r.modules)
-        if (m.module == current)
-            if (const DialogTemplate* t = FindIn(m.templates, id, language))
-                return t;
-    for (const Registered& m : r.modules)
-        if (m.module != current)
-            if (const DialogTemplate* t = FindIn(m.templates, id, language))
-                return t;
-    return nullptr;
+    return Registry::Instance().Find([id, language](std::span<const DialogTemplate> templates) { return FindIn(templates, id, language); });
 }
 
 namespace detail {

@@ -1,27 +1,13 @@
 // The bitmap registry: modules register and unregister on any thread as libraries load.
 #include "platform/xtp/BitmapResource.h"
 
+#include "platform/core/ResourceRegistry.h"
+
 #include <algorithm>
-#include <mutex>
-#include <vector>
 
 namespace {
 
-struct Registered {
-    const AFX_MODULE_STATE* module;
-    std::span<const BitmapResource> bitmaps;
-};
-
-struct Registry {
-    std::mutex mutex;
-    std::vector<Registered> modules;
-};
-
-Registry& TheRegistry()
-{
-    static Registry registry;
-    return registry;
-}
+using Registry = detail::ResourceRegistry<BitmapResource>;
 
 const BitmapResource* FindIn(std::span<const BitmapResource> bitmaps, UINT id)
 {
@@ -34,29 +20,12 @@ const BitmapResource* FindIn(std::span<const BitmapResource> bitmaps, UINT id)
 BitmapResourceRegistration::BitmapResourceRegistration(const AFX_MODULE_STATE* module, std::span<const BitmapResource> bitmaps)
     : m_module(module)
 {
-    Registry& r = TheRegistry();
-    const std::lock_guard lock(r.mutex);
-    r.modules.push_back(Registered { module, bitmaps });
+    Registry::Instance().Add(module, bitmaps);
 }
 
-BitmapResourceRegistration::~BitmapResourceRegistration()
-{
-    Registry& r = TheRegistry();
-    const std::lock_guard lock(r.mutex);
-    std::erase_if(r.modules, [this](const Registered& m) { return m.module == m_module; });
-}
+BitmapResourceRegistration::~BitmapResourceRegistration() { Registry::Instance().Remove(m_module); }
 
 const BitmapResource* FindBitmapResource(UINT id)
 {
-    Registry& r = TheRegistry();
-    const std::lock_guard lock(r.mutex);
-    const AFX_MODULE_STATE* current = AfxGetModuleState();
-    for (const Registered& m : r.modules)
-        if (m.module == current)
-            if (const BitmapResource* b = FindIn(m.bitmaps, id))
-                return b;
-    for (const Registered& m : r.modules)
-        if (const BitmapResource* b = FindIn(m.bitmaps, id))
-            return b;
-    return nullptr;
+    return Registry::Instance().Find([id](std::span<const BitmapResource> bitmaps) { return FindIn(bitmaps, id); });
 }
