@@ -7,6 +7,7 @@
 #include "platform/core/Mbcs.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/WidgetBridge.h"
+#include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowTable.h"
 #include "platform/ui/Wnd.h"
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 
 namespace detail {
@@ -53,7 +55,31 @@ struct PeerCore : PeerState {
     PeerCore(const PeerCore&) = delete;
     PeerCore& operator=(const PeerCore&) = delete;
     virtual QWidget* Widget() = 0;
+
+    // The default processing of a registered window class; none for the built-in classes.
+    std::unique_ptr<ClassBehaviour> behaviour;
 };
+
+std::string UpperName(const char* name)
+{
+    std::string upper = name ? name : "";
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+// Filled by static initialisers of the controls' sources and read on the GUI thread afterwards.
+std::map<std::string, ClassBehaviourFactory>& WindowClasses()
+{
+    static std::map<std::string, ClassBehaviourFactory> classes;
+    return classes;
+}
+
+ClassBehaviourFactory FindWindowClass(LPCTSTR name)
+{
+    const auto it = WindowClasses().find(UpperName(name));
+    return it == WindowClasses().end() ? nullptr : it->second;
+}
 
 // Peers live on the GUI thread only, as their widgets do.
 std::unordered_map<HWND, PeerCore*>& Peers()
@@ -129,6 +155,42 @@ protected:
     }
 };
 
+// Offered to the pre-translation chain first; what it leaves goes to the window and then to the
+// widget's own handling (focus moves, a button's space bar). true when the event is done with:
+// eaten, or its window destroyed on the way.
+bool OfferKey(HWND hwnd, QKeyEvent* e)
+{
+    MSG msg = KeyMessage(hwnd, e->type() == QEvent::KeyPress, e->key(), (e->modifiers() & Qt::AltModifier) != 0,
+                         e->isAutoRepeat());
+    if (msg.wParam == 0)
+        return false;
+    if (CWnd::WalkPreTranslateTree(nullptr, &msg)) {
+        e->accept();
+        return true;
+    }
+    if (!Find(hwnd))
+        return true;
+    ::SendMessage(hwnd, msg.message, msg.wParam, msg.lParam);
+    return Find(hwnd) == nullptr;
+}
+
+// The key path of an inner widget of a control, as an event filter on it.
+class KeyRouter final : public QObject {
+public:
+    KeyRouter(HWND hwnd, QObject* parent) : QObject(parent), m_hwnd(hwnd) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return false;
+        return OfferKey(m_hwnd, static_cast<QKeyEvent*>(e));
+    }
+
+private:
+    HWND m_hwnd;
+};
+
 template <class Base>
 class Peer final : public Base, public PeerCore {
 public:
@@ -138,6 +200,13 @@ public:
         const auto it = Peers().find(hwnd);
         if (it != Peers().end() && it->second == this)
             Peers().erase(it);
+        // A class's inner widgets may signal into its behaviour while they go: they go first.
+        if (behaviour) {
+            for (QObject* child : this->children())
+                if (child->isWidgetType() && dynamic_cast<PeerCore*>(child) == nullptr)
+                    delete child;
+            behaviour.reset();
+        }
     }
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
@@ -194,23 +263,10 @@ private:
         }
     }
 
-    // Offered to the pre-translation chain first; what it leaves goes to the window and then to
-    // the widget's own handling (focus moves, a button's space bar).
     bool Key(QKeyEvent* e)
     {
-        MSG msg = KeyMessage(hwnd, e->type() == QEvent::KeyPress, e->key(), (e->modifiers() & Qt::AltModifier) != 0,
-                             e->isAutoRepeat());
-        if (msg.wParam != 0) {
-            if (CWnd::WalkPreTranslateTree(nullptr, &msg)) {
-                e->accept();
-                return true;
-            }
-            if (dead)
-                return true;
-            ::SendMessage(hwnd, msg.message, msg.wParam, msg.lParam);
-            if (dead)
-                return true;
-        }
+        if (OfferKey(hwnd, e))
+            return true;
         return Base::event(e);
     }
 
@@ -392,7 +448,11 @@ bool CreatePeer(HWND hwnd, const CREATESTRUCT& create)
     core.style = style;
     core.text = create.lpszName ? create.lpszName : "";
     QWidget* widget = MakeWidget(core, parent);
-    ShowText(*Find(hwnd));
+    PeerCore& made = *Find(hwnd);
+    ShowText(made);
+    if (core.kind == PeerKind::Window)
+        if (const ClassBehaviourFactory factory = FindWindowClass(create.lpszClass))
+            made.behaviour = factory(hwnd, *widget, style, core.text);
     widget->setGeometry(create.x, create.y, std::max(create.cx, 0), std::max(create.cy, 0));
     if (style & WS_DISABLED)
         widget->setEnabled(false);
@@ -486,11 +546,45 @@ void SetPeerFont(HWND hwnd, const QFont& font)
         widget->setFont(font);
 }
 
+void RegisterWindowClass(const char* name, ClassBehaviourFactory factory)
+{
+    WindowClasses()[UpperName(name)] = factory;
+}
+
+void RouteKeys(HWND hwnd, QWidget& widget)
+{
+    widget.installEventFilter(new KeyRouter(hwnd, &widget));
+}
+
+void NotifyParentCommand(HWND hwnd, UINT code)
+{
+    NotifyParent(hwnd, code);
+}
+
+LRESULT NotifyParentNotify(HWND hwnd, NMHDR& header)
+{
+    const std::optional<WindowRecord> window = WindowTable::Instance().Find(hwnd);
+    if (!window || !window->parent)
+        return 0;
+    header.hwndFrom = hwnd;
+    header.idFrom = static_cast<UINT_PTR>(PeerControlId(hwnd));
+    return ::SendMessage(window->parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
 LRESULT PeerDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     PeerCore* core = Find(hwnd);
     if (!core)
         return 0;
+    if (core->behaviour) {
+        LRESULT result = 0;
+        if (core->behaviour->WindowProc(message, wParam, lParam, result))
+            return result;
+        // The call may have destroyed the window.
+        core = Find(hwnd);
+        if (!core)
+            return 0;
+    }
     switch (message) {
     case WM_SETTEXT:
         core->text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : "";
