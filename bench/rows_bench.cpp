@@ -3,10 +3,7 @@
 #include "dialogs/HistRowStore.h"
 #include "dialogs/HistRowTexts.h"
 
-#include "host/bundled/SymbolDirectory.h"
-#include "host/lmStock.h"
-#include "host/lmSymbol.h"
-#include "manager/CVuRedodMgr.h"
+#include "bench/support/BenchManager.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 
@@ -18,39 +15,9 @@
 
 namespace {
 
-// A host's manager with the bundled symbol services, as the history window finds it.
-class HostedManager : public CVuRedodMgr {
-public:
-    HostedManager() : CVuRedodMgr(false) {}
-    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
-    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
+using bench_support::HostedManager;
+using bench_support::Items;
 
-private:
-    CSymbolTableMgr m_table;
-    CLMSymbolListMgr m_list;
-};
-
-// Items over the bundled symbols with prices, times and directions that vary, so that every
-// sort column sees many distinct keys and runs of equal ones.
-std::vector<KTSymbolAlertCenterDataItem> Items(int count)
-{
-    const std::vector<bundled::SymbolRecord>& symbols = bundled::CurrentDirectory().Symbols();
-    const std::string condition = Utf8ToCodePage("成交大於600", GetACP());
-    std::vector<KTSymbolAlertCenterDataItem> items(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        KTSymbolAlertCenterDataItem& item = items[static_cast<std::size_t>(i)];
-        item.m_sSymbolID = symbols[static_cast<std::size_t>(i * 7) % symbols.size()].id;
-        item.m_nTriggerTime = 90000 + (i / 60 % 60) * 100 + i % 60;
-        item.m_sCondition = condition;
-        item.m_nValueType = 1 + i % 7;
-        item.m_dLastPrice = 500 + (i * 37 % 1000) / 4.0;
-        item.m_dBid = i % 5 == 0 ? 999999999.0 : 480 + i % 40;
-        item.m_dAsk = 510 + i % 30;
-        item.m_sDirection = i % 3 == 0 ? "2" : "1";
-        item.m_sSource = "bench";
-    }
-    return items;
-}
 
 struct Setup {
     Setup()
