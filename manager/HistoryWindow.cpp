@@ -99,11 +99,15 @@ int CVuRedodMgr::AlertHistory(const char* dataFolder, CVuRedodMgr* mgr, CWnd* pa
             m_pHistDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
             return 1;
         }
-        m_pHistDlg->ShowWindow(SW_SHOW);
-        m_pHistDlg->UpdateWindow();
-        m_pHistDlg->SetForegroundWindow();
-        m_pHistDlg->BringWindowToTop();
-        m_pHistDlg->SetActiveWindow();
+        if (m_pHistDlg->GetLastActivePopup() == m_pHistDlg) {
+            m_pHistDlg->ShowWindow(SW_SHOW);
+            m_pHistDlg->UpdateWindow();
+            m_pHistDlg->SetForegroundWindow();
+            m_pHistDlg->BringWindowToTop();
+            m_pHistDlg->SetActiveWindow();
+        } else {
+            m_pHistDlg->FlashWindow(TRUE);
+        }
         m_pHistDlg->FitColumns();
         return 1;
     } catch (CException* e) {

@@ -17,6 +17,8 @@ class CWnd;
 namespace detail {
 // The message layer's way into a window's protected WindowProc.
 LRESULT CallWindowProc(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Stands for a popup that has no window object of ours.
+CWnd& ForeignPopup();
 } // namespace detail
 
 class CWnd : public CObject {
@@ -113,6 +115,13 @@ public:
     BOOL SetForegroundWindow();
     void BringWindowToTop();
     CWnd* SetActiveWindow();
+    // The window's active popup: a modal window above it that it owns (a dialog, a message box)
+    // and that has the input, else the window itself. A popup that is none of our windows (a
+    // message box) is detail::ForeignPopup(), a window object without a window.
+    CWnd* GetLastActivePopup() const;
+    // With invert TRUE, draws the user's eye to the window once, as the desktop does it (the
+    // caption or the task bar). Whether the window is the active one.
+    BOOL FlashWindow(BOOL invert);
 
     // Offers a message to this window before it is dispatched; TRUE eats it. Nothing by default.
     virtual BOOL PreTranslateMessage(MSG* msg);

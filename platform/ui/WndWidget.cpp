@@ -13,6 +13,9 @@
 
 namespace {
 
+// How long a flash asks for attention.
+constexpr int kFlashMilliseconds = 600;
+
 CWnd* WndOfWidget(QWidget* widget)
 {
     return CWnd::FromHandle(detail::WindowOfWidget(widget));
@@ -308,4 +311,37 @@ CWnd* CWnd::SetActiveWindow()
     if (QWidget* widget = detail::WidgetOf(m_hWnd))
         widget->window()->activateWindow();
     return previous;
+}
+
+CWnd& detail::ForeignPopup()
+{
+    static CWnd popup;
+    return popup;
+}
+
+CWnd* CWnd::GetLastActivePopup() const
+{
+    QWidget* const own = detail::WidgetOf(m_hWnd);
+    QWidget* const popup = QApplication::activeModalWidget();
+    if (own == nullptr || popup == nullptr || popup == own->window())
+        return const_cast<CWnd*>(this);
+    // A popup of this window is one whose chain of parents leads to it.
+    bool owned = false;
+    for (const QWidget* w = popup->parentWidget(); w != nullptr && !owned; w = w->parentWidget())
+        owned = w->window() == own->window();
+    if (!owned)
+        return const_cast<CWnd*>(this);
+    if (CWnd* wnd = WndOfWidget(popup); wnd != nullptr && detail::WidgetOf(wnd->m_hWnd) == popup)
+        return wnd;
+    return &detail::ForeignPopup();
+}
+
+BOOL CWnd::FlashWindow(BOOL invert)
+{
+    QWidget* widget = detail::WidgetOf(m_hWnd);
+    if (widget == nullptr)
+        return FALSE;
+    if (invert)
+        QApplication::alert(widget->window(), kFlashMilliseconds);
+    return widget->window()->isActiveWindow() ? TRUE : FALSE;
 }

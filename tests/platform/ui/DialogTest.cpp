@@ -4,14 +4,17 @@
 #include "TestDialog.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/ui/WidgetBridge.h"
 
 #include <gtest/gtest.h>
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <set>
 
@@ -372,6 +375,50 @@ TEST_F(DialogTest, FocusEnableAndChildRelations)
     const HWND owned = other.m_hWnd;
     dlg.DestroyWindow();
     EXPECT_FALSE(IsWindow(owned)) << "owned windows go with their owner";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogTest, LastActivePopupIsTheModalWindowAboveIt)
+{
+    CTestDialog owner;
+    ASSERT_TRUE(owner.Create(kTestDialogId));
+    owner.ShowWindow(SW_SHOW);
+    EXPECT_EQ(owner.GetLastActivePopup(), &owner) << "nothing above it";
+
+    // A modal dialog of ours above it, asked from inside that dialog's loop.
+    class CAskingDialog : public CTestDialog {
+    public:
+        CWnd* asked {};
+        CWnd* seen {};
+        void Under(CWnd* parent) { m_pParentWnd = parent; }
+        BOOL OnInitDialog() override
+        {
+            CTestDialog::OnInitDialog();
+            QTimer::singleShot(0, [this] {
+                seen = asked->GetLastActivePopup();
+                EndDialog(IDOK);
+            });
+            return TRUE;
+        }
+    } modal;
+    modal.Under(&owner);
+    modal.asked = &owner;
+    ASSERT_EQ(modal.DoModal(), IDOK);
+    EXPECT_EQ(modal.seen, &modal);
+
+    // A box that is none of our windows.
+    {
+        QMessageBox box(QMessageBox::Information, "t", "text", QMessageBox::Ok, detail::WidgetOf(owner.m_hWnd));
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        EXPECT_EQ(owner.GetLastActivePopup(), &detail::ForeignPopup());
+        box.hide();
+        EXPECT_EQ(owner.GetLastActivePopup(), &owner);
+    }
+    owner.DestroyWindow();
 }
 
 } // namespace
