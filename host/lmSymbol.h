@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <utility>
 
+class CWnd;
+
 #pragma pack(push, 1)
 
 // One exchange of the quote library's exchange table (CStockKey::GetExchInfo).
@@ -70,4 +72,10 @@ public:
     int GetSymbolInfo(const char* text, const ExchInfo* table, int count, SymbolInfo* info) const;
     // True for the Taiwan stock exchange (code 1), whose symbols users know by their bare codes.
     bool IsDefaultExchange(int exchange) const;
+    // The modal symbol search over the directory, its edit pre-filled with text (process code page),
+    // window-modal to parent when it has a widget. On a choice, list (a default one when null) fills
+    // info as GetSymbolInfo does, with CStockKey's exchange table, and the result is IDOK; otherwise
+    // IDCANCEL with info untouched. table, flags and reserved are not used.
+    static int DoSearchUI(CLMSymbolListMgr* list, CSymbolTableMgr* table, CWnd* parent, const char* text,
+                          SymbolInfo* info, int flags, void* reserved);
 };
