@@ -2,6 +2,7 @@
 // reloading on demand, and the alert sound.
 #include "manager/CVuRedodMgr.h"
 
+#include "dialogs/AlertHistDlg.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 #include "persistence/XMLDOMParser.h"
@@ -54,6 +55,12 @@ void CVuRedodMgr::ResetFolder(const CString& dataFolder, const CString& soundFol
             return;
     }
     GetNewStockKey();
+    if (m_pHistDlg != nullptr) {
+        // The proxy's thread saves the day's history into the window's folder at a day change,
+        // under this lock.
+        const detail::WriteGuard guard(AlertWLock());
+        m_pHistDlg->SetDataFolder(m_sDataFolder);
+    }
 }
 
 int CVuRedodMgr::GetAlertMap(const char* dataFolder)

@@ -128,4 +128,24 @@ TEST_F(ManagerHistDlg, KeysReachTheWindowThroughTheManager)
     manager.Fini();
 }
 
+TEST_F(ManagerHistDlg, ResetFolderPointsTheWindowsSavesAtTheNewFolder)
+{
+    ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
+    ASSERT_NE(manager.AlertHistDlg(), nullptr);
+    const std::filesystem::path other = folder / "other";
+    std::filesystem::create_directories(other);
+    manager.ResetFolder(other.c_str(), "/s/");
+
+    TradingManager::SetCurrentDate("20240105");
+    AlertInfo info {};
+    {
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        ASSERT_EQ(manager.AddHistInfo("TW:2330", &info, 100, 20240105, "1"), 1);
+        ASSERT_EQ(manager.AddHistInfo("TW:2317", &info, 200, 20240106, "2"), 1);
+    }
+    EXPECT_TRUE(std::filesystem::exists(other / "AlertHist_20240105.xml")) << "the day change saves in the new folder";
+    EXPECT_FALSE(std::filesystem::exists(folder / "AlertHist_20240105.xml"));
+    manager.Fini();
+}
+
 } // namespace
