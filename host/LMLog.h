@@ -38,7 +38,8 @@ public:
     // The manager writes to pLog, which must outlive it; null detaches it.
     void Init(CLMLog* pLog);
     // One line: time, level, source, message and extra text; texts are in the process code page.
-    // Never throws; a manager without a log drops the line.
+    // Never throws. A manager without a log of its own writes to the log whose storage was chosen
+    // last, while that lives; with none, the line is dropped.
     void WriteLog(int nLevel, const char* source, const char* message, const char* extra);
     // The same at level 0.
     void WriteLog(const char* source, const char* message, const char* extra);

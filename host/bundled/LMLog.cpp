@@ -83,9 +83,32 @@ struct CLMLog::State {
     std::string path;
 };
 
+namespace {
+
+// The log that managers without one of their own write to: the one whose storage was chosen
+// last, while it lives. Its mutex also keeps a write through it apart from its destruction.
+struct DefaultLog {
+    std::mutex mutex;
+    CLMLog* log {};
+};
+
+DefaultLog& Default()
+{
+    static DefaultLog shared;
+    return shared;
+}
+
+} // namespace
+
 CLMLog::CLMLog() : m_state(std::make_unique<State>()) {}
 
-CLMLog::~CLMLog() = default;
+CLMLog::~CLMLog()
+{
+    DefaultLog& shared = Default();
+    const std::lock_guard lock(shared.mutex);
+    if (shared.log == this)
+        shared.log = nullptr;
+}
 
 void CLMLog::storage(const char* folder, const char* file, const char* logger, bool bCreate, bool bTruncate)
 {
@@ -103,9 +126,14 @@ void CLMLog::storage(const char* folder, const char* file, const char* logger, b
     } catch (const std::exception&) {
         opened = nullptr;
     }
-    const std::lock_guard lock(m_state->mutex);
-    m_state->logger = std::move(opened);
-    m_state->path = m_state->logger != nullptr ? (chosen / fileName).string() : std::string();
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->logger = std::move(opened);
+        m_state->path = m_state->logger != nullptr ? (chosen / fileName).string() : std::string();
+    }
+    DefaultLog& shared = Default();
+    const std::lock_guard lock(shared.mutex);
+    shared.log = this;
 }
 
 bool CLMLog::Write(int level, const char* source, const char* message, const char* extra)
@@ -136,9 +164,14 @@ void CLmLogMgr::Init(CLMLog* pLog) { m_pLog.store(pLog, std::memory_order_releas
 
 void CLmLogMgr::WriteLog(int nLevel, const char* source, const char* message, const char* extra)
 {
-    CLMLog* const log = m_pLog.load(std::memory_order_acquire);
-    if (log != nullptr)
+    if (CLMLog* const log = m_pLog.load(std::memory_order_acquire)) {
         log->Write(nLevel, source, message, extra);
+        return;
+    }
+    DefaultLog& shared = Default();
+    const std::lock_guard lock(shared.mutex);
+    if (shared.log != nullptr)
+        shared.log->Write(nLevel, source, message, extra);
 }
 
 void CLmLogMgr::WriteLog(const char* source, const char* message, const char* extra)

@@ -171,6 +171,27 @@ TEST_F(LogTest, NowhereToWriteDropsLinesWithoutThrowing)
     EXPECT_NO_THROW(uninitialised.WriteLog("A::B", "lost", ""));
 }
 
+TEST_F(LogTest, ManagerWithoutALogWritesToTheLastStoredOne)
+{
+    CLmLogMgr passing;
+    passing.WriteLog("A::B", "before any log", "");
+    const fs::path first = m_root / "first";
+    const fs::path second = m_root / "second";
+    {
+        CLMLog older;
+        older.storage(first.c_str(), "LM", "Lm", true, false);
+        CLMLog newer;
+        newer.storage(second.c_str(), "LM", "Lm", true, false);
+        CLmLogMgr().WriteLog("ALERTHIS", "STATIC", "WIDTH-ZEOR");
+        EXPECT_TRUE(Lines(older.FilePath()).empty());
+        const std::vector<std::string> lines = Lines(newer.FilePath());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(Body(lines[0]), "[0] ALERTHIS: STATIC | WIDTH-ZEOR");
+    }
+    EXPECT_NO_THROW(passing.WriteLog("A::B", "after both are gone", "")) << "dropped, not written to a dead log";
+    EXPECT_EQ(Lines((second / LogFileName()).string()).size(), 1u);
+}
+
 TEST_F(LogTest, LinesFromManyThreadsStayWhole)
 {
     CLMLog log;
