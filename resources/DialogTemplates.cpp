@@ -2,8 +2,12 @@
 // with the library's module. Texts are UTF-8; rectangles are dialog units.
 #include "resources/DialogTemplates.h"
 
+#include "platform/ui/ControlStyles.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/WndConstants.h"
+
+#include <array>
+#include <cstddef>
 
 namespace {
 
@@ -41,7 +45,74 @@ constexpr DialogItemTemplate kHistory2052[] = {
     { IDC_HIST_NO_SHOW, "BUTTON", "触发时不显示提示视窗", kVisibleChild | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 124, 130, 10 },
 };
 
+// The settings dialog: one layout for both languages, so that they cannot drift apart. Template
+// order is the tab order: the condition's controls row by row with each label before its control
+// (a spin's buddy is the control before it), the buttons that act on the condition, the list, the
+// sound row, then OK and Cancel. A combo's height includes its drop-down list.
+struct SettingsItem {
+    UINT id {};
+    const char* className {};
+    const char* traditional {};
+    const char* simplified {};
+    DWORD style {};
+    short x {};
+    short y {};
+    short cx {};
+    short cy {};
+};
+
+constexpr DWORD kLabel = kVisibleChild | SS_LEFT | SS_CENTERIMAGE;
+constexpr DWORD kEdit = kVisibleChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD kCombo = kVisibleChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+constexpr DWORD kSpin = kVisibleChild | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_AUTOBUDDY;
+
+constexpr SettingsItem kSettingsItems[] = {
+    { IDC_SET_UNNAMED, "STATIC", "商品(&S)", "商品(&S)", kLabel, 7, 7, 40, 14 },
+    { IDC_SET_SYMBOL, WC_EDIT, "", "", kEdit, 50, 7, 181, 14 },
+    { IDC_SET_SEARCH, "BUTTON", "", "", kButton, 233, 7, 17, 14 },
+    { IDC_SET_UNNAMED, "STATIC", "欄位(&B)", "栏位(&B)", kLabel, 7, 26, 40, 14 },
+    { IDC_SET_FIELD, WC_COMBOBOX, "", "", kCombo, 50, 26, 76, 100 },
+    { IDC_SET_UNNAMED, "STATIC", "條件(&A)", "条件(&A)", kLabel, 132, 26, 40, 14 },
+    { IDC_SET_CONDITION, WC_COMBOBOX, "", "", kCombo, 174, 26, 76, 100 },
+    { IDC_SET_UNNAMED, "STATIC", "數值一(&U)", "数值一(&U)", kLabel, 7, 45, 40, 14 },
+    { IDC_SET_VALUE1, WC_EDIT, "", "", kEdit, 50, 45, 66, 14 },
+    { IDC_SET_SPIN1, UPDOWN_CLASS, "", "", kSpin, 116, 45, 10, 14 },
+    { IDC_SET_UNNAMED, "STATIC", "數值二(&V)", "数值二(&V)", kLabel, 132, 45, 40, 14 },
+    { IDC_SET_VALUE2, WC_EDIT, "", "", kEdit, 174, 45, 66, 14 },
+    { IDC_SET_SPIN2, UPDOWN_CLASS, "", "", kSpin, 240, 45, 10, 14 },
+    { IDC_SET_UNNAMED, "STATIC", "備註(&R)", "备注(&R)", kLabel, 7, 64, 40, 14 },
+    { IDC_SET_NOTE, WC_EDIT, "", "", kEdit, 50, 64, 200, 14 },
+    { IDC_SET_ADD, "BUTTON", "新增", "新增", kButton, 260, 7, 63, 14 },
+    { IDC_SET_MODIFY, "BUTTON", "修改", "修改", kButton, 260, 26, 63, 14 },
+    { IDC_SET_DELETE, "BUTTON", "刪除", "删除", kButton, 260, 45, 63, 14 },
+    { IDC_SET_UNNAMED, "STATIC", "", "", kVisibleChild | SS_ETCHEDFRAME, 7, 85, 316, 1 },
+    { IDC_SET_UNNAMED, "STATIC", "現有的警示條件(&E)", "现有的警示条件(&E)", kLabel, 7, 91, 120, 12 },
+    { IDC_SET_LIST, WC_LISTVIEW, "", "", kVisibleChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 7, 105, 316, 99 },
+    { IDC_SET_SOUND, "BUTTON", "啟用聲音警示(&H)", "启用声音警示(&H)", kVisibleChild | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 212, 80, 10 },
+    { IDC_SET_SOUND_PATH, WC_EDIT, "", "", kEdit | ES_READONLY, 90, 210, 158, 14 },
+    { IDC_SET_BROWSE, "BUTTON", "瀏覽(&B)...", "浏览(&B)...", kButton, 252, 210, 50, 14 },
+    { IDC_SET_PLAY, "BUTTON", "", "", kButton, 304, 210, 19, 14 },
+    { IDOK, "BUTTON", "完成(&K)", "完成(&K)", kVisibleChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 215, 231, 52, 14 },
+    { IDCANCEL, "BUTTON", "取消(&C)", "取消(&C)", kButton, 271, 231, 52, 14 },
+};
+
+constexpr std::array<DialogItemTemplate, std::size(kSettingsItems)> SettingsItemsIn(bool traditional)
+{
+    std::array<DialogItemTemplate, std::size(kSettingsItems)> items {};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SettingsItem& s = kSettingsItems[i];
+        items[i] = { s.id, s.className, traditional ? s.traditional : s.simplified, s.style, s.x, s.y, s.cx, s.cy };
+    }
+    return items;
+}
+
+constexpr auto kSettings1028 = SettingsItemsIn(true);
+constexpr auto kSettings2052 = SettingsItemsIn(false);
+constexpr DWORD kSettingsStyle = WS_POPUP | DS_MODALFRAME | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
+
 constexpr DialogTemplate kTemplates[] = {
+    { IDD_ALERT_SETTINGS, LANG_TRADITIONAL_CHINESE, kSettingsStyle, "警示設定", "新細明體", 9, 0, 0, 330, 252, kSettings1028 },
+    { IDD_ALERT_SETTINGS, LANG_SIMPLIFIED_CHINESE, kSettingsStyle, "警示设定", "宋体", 9, 0, 0, 330, 252, kSettings2052 },
     { IDD_ALERT_HISTORY, LANG_TRADITIONAL_CHINESE, kDialogStyle, "警示提示", "新細明體", 9, 0, 0, 337, 173, kHistory1028 },
     { IDD_ALERT_HISTORY, LANG_SIMPLIFIED_CHINESE, kDialogStyle, "警示记录", "宋体", 9, 0, 0, 335, 157, kHistory2052 },
 };

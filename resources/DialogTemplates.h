@@ -18,3 +18,31 @@ inline constexpr UINT IDC_HIST_SETUP = 801;
 inline constexpr UINT IDC_HIST_ADD_WATCH = 804;
 inline constexpr UINT IDC_HIST_CLEAR = 802;
 inline constexpr UINT IDC_HIST_NO_SHOW = 721;
+
+// The alert settings dialog.
+inline constexpr UINT IDD_ALERT_SETTINGS = 100;
+// The controls that hold one condition: the symbol edit and its search button, the field and
+// condition combos, the two value edits with their spin arrows, and the note.
+inline constexpr UINT IDC_SET_SYMBOL = 741;
+inline constexpr UINT IDC_SET_SEARCH = 801;
+inline constexpr UINT IDC_SET_FIELD = 761;
+inline constexpr UINT IDC_SET_CONDITION = 762;
+inline constexpr UINT IDC_SET_VALUE1 = 742;
+inline constexpr UINT IDC_SET_SPIN1 = 921;
+inline constexpr UINT IDC_SET_VALUE2 = 743;
+inline constexpr UINT IDC_SET_SPIN2 = 922;
+inline constexpr UINT IDC_SET_NOTE = 744;
+// Add, modify and delete of the condition.
+inline constexpr UINT IDC_SET_ADD = 802;
+inline constexpr UINT IDC_SET_MODIFY = 803;
+inline constexpr UINT IDC_SET_DELETE = 804;
+// The list of every condition.
+inline constexpr UINT IDC_SET_LIST = 911;
+// The sound options: the switch, the read-only path, browse and play. OK and Cancel are IDOK and
+// IDCANCEL.
+inline constexpr UINT IDC_SET_SOUND = 721;
+inline constexpr UINT IDC_SET_SOUND_PATH = 745;
+inline constexpr UINT IDC_SET_BROWSE = 811;
+inline constexpr UINT IDC_SET_PLAY = 810;
+// The ID of the labels and the separator, which no code looks up (-1 in a template's 16 bits).
+inline constexpr UINT IDC_SET_UNNAMED = 0xFFFF;

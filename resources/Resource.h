@@ -1,8 +1,10 @@
-// IDs of the library's string resources that the code names; their texts are in the tables 1028
-// and 2052.
+// IDs of the library's string resources that the code names (their texts are in the tables 1028
+// and 2052); with the dialog and bitmap IDs included, one header names every resource.
 #pragma once
 
 #include "platform/core/WinTypes.h"
+#include "resources/Bitmaps.h"
+#include "resources/DialogTemplates.h"
 
 // Refusal of a second settings dialog while one is still open.
 inline constexpr UINT IDS_DIALOG_STILL_OPEN = 102;
@@ -62,3 +64,5 @@ inline constexpr UINT IDS_BETWEEN_VALUES_EQUAL = 50011;
 inline constexpr UINT IDS_VALUE1_ABOVE_MAX = 50013;
 // Value two is below the field's lower bound.
 inline constexpr UINT IDS_VALUE2_BELOW_MIN = 50014;
+// The settings dialog could not write the alert list file; it stays open with the edits.
+inline constexpr UINT IDS_ALERT_LIST_SAVE_FAILED = 50020;

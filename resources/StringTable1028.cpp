@@ -54,6 +54,7 @@ constexpr StringResource kTable[] = {
     { 50011, "介於條件下,數值一與數值二的值不能相等" }, // for between, the two values may not be equal
     { 50013, "數值一超出上限" },       // value one is above the upper bound
     { 50014, "數值二超出下限" },       // value two is below the lower bound
+    { 50020, "警示設定儲存失敗，請確認資料夾可寫入後再試一次。" }, // saving failed; check that the folder is writable
 };
 } // namespace
 

@@ -57,6 +57,7 @@ constexpr StringResource kTable[] = {
     { 50011, "介於条件下,数值一与数值二的值不能相等" }, // for between, the two values may not be equal
     { 50013, "数值一超出上限" },       // value one is above the upper bound
     { 50014, "数值二超出下限" },       // value two is below the lower bound
+    { 50020, "警示设定储存失败，请确认资料夹可写入後再试一次。" }, // saving failed; check that the folder is writable
 };
 } // namespace
 

@@ -116,20 +116,6 @@ std::string StaticDisplayText(const std::string& text, DWORD style)
     return shown;
 }
 
-UINT MouseFlags(const QMouseEvent& e)
-{
-    UINT flags = 0;
-    if (e.buttons() & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (e.buttons() & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (e.modifiers() & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (e.modifiers() & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
-
 // The button message of a mouse event; WM_NULL for buttons other than left and right.
 UINT MouseMessage(const QMouseEvent& e)
 {
@@ -174,6 +160,21 @@ bool OfferKey(HWND hwnd, QKeyEvent* e)
     return Find(hwnd) == nullptr;
 }
 
+// The key event an inner widget's router last offered. A key the inner widget leaves unused
+// travels on to the control's own widget as the same event, which must not offer it again.
+struct RoutedKey {
+    const QKeyEvent* event {};
+    QEvent::Type type { QEvent::None };
+    int key {};
+    quint64 timestamp {};
+
+    bool Is(const QKeyEvent* e) const
+    {
+        return e == event && e->type() == type && e->key() == key && e->timestamp() == timestamp;
+    }
+};
+thread_local RoutedKey t_routed;
+
 // The key path of an inner widget of a control, as an event filter on it.
 class KeyRouter final : public QObject {
 public:
@@ -184,7 +185,11 @@ protected:
     {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
-        return OfferKey(m_hwnd, static_cast<QKeyEvent*>(e));
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (OfferKey(m_hwnd, key))
+            return true;
+        t_routed = { key, key->type(), key->key(), key->timestamp() };
+        return false;
     }
 
 private:
@@ -265,6 +270,8 @@ private:
 
     bool Key(QKeyEvent* e)
     {
+        if (t_routed.Is(e))
+            return Base::event(e);
         if (OfferKey(hwnd, e))
             return true;
         return Base::event(e);
@@ -275,7 +282,7 @@ private:
         const UINT message = MouseMessage(*e);
         if (message != WM_NULL) {
             const QPoint p = e->position().toPoint();
-            ::SendMessage(hwnd, message, MouseFlags(*e), MAKELPARAM(static_cast<UINT>(p.x()), static_cast<UINT>(p.y())));
+            ::SendMessage(hwnd, message, MouseKeyFlags(*e), MAKELPARAM(static_cast<UINT>(p.x()), static_cast<UINT>(p.y())));
             if (dead)
                 return true;
         }
@@ -544,6 +551,20 @@ void SetPeerFont(HWND hwnd, const QFont& font)
 {
     if (QWidget* widget = WidgetOf(hwnd))
         widget->setFont(font);
+}
+
+UINT MouseKeyFlags(const QMouseEvent& e)
+{
+    UINT flags = 0;
+    if (e.buttons() & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (e.buttons() & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (e.modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (e.modifiers() & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
 }
 
 void RegisterWindowClass(const char* name, ClassBehaviourFactory factory)

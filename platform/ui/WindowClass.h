@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class QMouseEvent;
 class QWidget;
 
 namespace detail {
@@ -41,6 +42,9 @@ void RegisterWindowClass(const char* name, ClassBehaviourFactory factory);
 // Gives the key events of an inner widget of hwnd's control the path its window's own keys take:
 // the pre-translation chain, then WM_KEYDOWN/WM_SYSKEYDOWN to the window, then the widget itself.
 void RouteKeys(HWND hwnd, QWidget& widget);
+
+// The MK_ flags of a mouse event: the buttons held and Shift and Ctrl.
+UINT MouseKeyFlags(const QMouseEvent& e);
 
 // The notifications a control sends its parent: WM_COMMAND with (control ID, code), and
 // WM_NOTIFY with header's hwndFrom and idFrom filled in. 0 without a parent.

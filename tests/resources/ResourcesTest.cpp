@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,6 +125,46 @@ TEST_F(StringLoading, GivesTheBytesOfTheCodePagesLanguage)
         CString s;
         EXPECT_TRUE(s.LoadString(c.id));
         EXPECT_EQ(s.str(), c.bytes);
+    }
+}
+
+TEST_F(StringLoading, SettingsDialogTextsInBothLanguages)
+{
+    // columns: ID, Traditional text, Simplified text (the settings dialog's captions, tool tip and
+    // messages, and its save-failure message)
+    const struct {
+        UINT id;
+        const char* traditional;
+        const char* simplified;
+    } cases[] = {
+        { IDS_DIALOG_STILL_OPEN, "目前尚有未關閉的對話窗。請先關閉所有對話窗。", "目前尚有未关闭的对话窗。请先关闭所有对话窗。" },
+        { IDS_ALERT_LIST_SYMBOL, "商品", "商品" },
+        { IDS_ALERT_LIST_CONDITION, "警示條件", "警示条件" },
+        { IDS_ALERT_LIST_NOTE, "備註", "备注" },
+        { IDS_CHOOSE_SOUND_TITLE, "選擇路徑", "选择路径" },
+        { IDS_SOUND_FILE_INVALID, "聲音檔格式錯誤/檔案路徑不存在", "声音档格式错误/档案路径不存在" },
+        { IDS_DEFAULT_SOUND_NAME, "預設聲音", "预设声音" },
+        { IDS_CONDITION_EXISTS, "此警示條件已存在", "此警示条件已存在" },
+        { IDS_NO_SYMBOL_CHOSEN, "您尚未選擇商品標的", "您尚未选择商品标的" },
+        { IDS_SEARCH_SYMBOL_TIP, "查詢商品", "查询商品" },
+        { IDS_VALUE1_BELOW_MIN, "數值一超出下限", "数值一超出下限" },
+        { IDS_VALUE2_ABOVE_MAX, "數值二超出上限", "数值二超出上限" },
+        { IDS_CONFIRM_DELETE, "確定刪除此設定?", "确定删除此设定?" },
+        { IDS_VALUE1_ABOVE_VALUE2, "數值一不可大於數值二，是否將兩欄位值對調?", "数值一不可大於数值二，是否将两栏位值对调?" },
+        { IDS_BETWEEN_VALUES_EQUAL, "介於條件下,數值一與數值二的值不能相等", "介於条件下,数值一与数值二的值不能相等" },
+        { IDS_VALUE1_ABOVE_MAX, "數值一超出上限", "数值一超出上限" },
+        { IDS_VALUE2_BELOW_MIN, "數值二超出下限", "数值二超出下限" },
+        { IDS_ALERT_LIST_SAVE_FAILED, "警示設定儲存失敗，請確認資料夾可寫入後再試一次。",
+          "警示设定储存失败，请确认资料夹可写入後再试一次。" },
+    };
+    for (const auto& c : cases) {
+        for (const auto& [codePage, text] : { std::pair { CP_BIG5, c.traditional }, std::pair { CP_GBK, c.simplified } }) {
+            SCOPED_TRACE(testing::Message() << "id " << c.id << " code page " << codePage);
+            ASSERT_TRUE(SetProcessCodePage(codePage));
+            CString s;
+            EXPECT_TRUE(s.LoadString(c.id));
+            EXPECT_EQ(s.str(), Utf8ToCodePage(text, codePage));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/Wnd.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -122,6 +123,10 @@ TEST(WindowClass, RegisteredClassGetsItsBehaviourKeysAndNotifications)
     QCoreApplication::sendEvent(edit, &press);
     EXPECT_EQ(parent.keys, std::vector<UINT>{ 'X' }) << "the inner edit's key reached the window's chain";
     EXPECT_EQ(edit->text(), "abx") << "and then the edit itself";
+    // A key the edit leaves unused goes on to the control's widget without a second offer.
+    QKeyEvent unused(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(edit, &unused);
+    EXPECT_EQ(parent.keys, (std::vector<UINT>{ 'X', 0x71 }));
 
     // Unregistered names still make plain windows.
     CWnd plain;
