@@ -351,8 +351,10 @@ void CAlertHistDlg::SetNoShowOnTrigger(int bNoShow)
         m_chkNoShow.SendMessage(BM_SETCHECK, bNoShow != 0 ? BST_CHECKED : BST_UNCHECKED);
 }
 
-// The settings dialog is not part of this library yet: the button and Alt+S have nothing to open.
-void CAlertHistDlg::OnBtnSetup() {}
+void CAlertHistDlg::OnBtnSetup()
+{
+    CVuRedodMgr::SetupAlert(m_sDataFolder, m_pAlertMgr, CString(), this, false);
+}
 
 void CAlertHistDlg::OnBtnAddWatch()
 {

@@ -42,6 +42,7 @@ CVuRedodMgr::~CVuRedodMgr()
 
 LRESULT CVuRedodMgr::OnCmdWarnSetMsg(WPARAM, LPARAM)
 {
+    SetupAlert(m_sDataFolder, this, CString(), nullptr, false);
     return 0;
 }
 

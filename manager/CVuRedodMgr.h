@@ -52,6 +52,9 @@ public:
     // The history window: shown (or, with close, hidden), created first when needed; 0 when it
     // cannot be created.
     static int AlertHistory(const char* dataFolder, CVuRedodMgr* mgr, CWnd* parent, int close);
+    // Runs the settings dialog modally for mgr's alert map (symbolID preselected unless empty);
+    // always true. flag has no effect.
+    static bool SetupAlert(const char* dataFolder, CVuRedodMgr* mgr, const CString& symbolID, CWnd* parent, bool flag);
     CAlertHistDlg* AlertHistDlg() { return m_pHistDlg; }
     // Non-zero hides the window and keeps it down when alerts fire; nothing without a window.
     void SetAlertHistSys(int value);

@@ -12,6 +12,10 @@
 #include "platform/xtp/RecordItemVirtualButton.h"
 #include "resources/Resource.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
@@ -172,7 +176,17 @@ TEST_F(HistDlgTest, ShortcutsActOnlyWhileVisibleAndAimedInside)
         dlg->ShowWindow(c.shown ? SW_SHOW : SW_HIDE);
         MSG msg = KeyMsg(c.target, c.message, c.key);
         EXPECT_EQ(CVuRedodMgr::AlertHistPreTranslateMessage(&msg), 0) << "the manager has no window of its own here";
+        // Alt+S runs the settings dialog modally: the script closes it once its loop runs.
+        bool settingsRan = false;
+        if (c.key == 'S')
+            QTimer::singleShot(0, [&settingsRan] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    settingsRan = true;
+                    modal->close();
+                }
+            });
         EXPECT_EQ(dlg->PreTranslateMessage(&msg), c.eaten);
+        EXPECT_EQ(settingsRan, c.key == 'S' && c.eaten);
         EXPECT_EQ(dlg->GetRowCount(), c.rows);
         EXPECT_EQ(dlg->IsWindowVisible() != FALSE, c.visibleAfter);
     }

@@ -1,0 +1,140 @@
+// The modal alert settings dialog: every condition of every symbol in a check list, the editing
+// controls of one condition above it and the sound options; it edits a private copy of the alert
+// map, which reaches the file and the manager only on OK.
+#pragma once
+
+#include "alerts/AlertInfo.h"
+#include "alerts/AlertItem.h"
+#include "host/lmUI.h"
+#include "persistence/AlertMap.h"
+#include "platform/core/CString.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ToolTip.h"
+#include "platform/xtp/FlatHeader.h"
+
+class CVuRedodMgr;
+struct SymbolInfo;
+
+class CAlertToolTip : public CToolTipCtrl {
+public:
+    CAlertToolTip() = default;
+    ~CAlertToolTip() override;
+};
+
+class CAlertSetDlg : public CSingletonDlg {
+public:
+    CAlertSetDlg(CString dataFolder, CVuRedodMgr* alertMgr, const CString& symbolID, CWnd* parent);
+    ~CAlertSetDlg() override;
+
+    // The dialog's result, or -1 without showing it while another settings dialog exists.
+    INT_PTR DoModal() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnInitDialog() override;
+    // Saves the working map to the alert list and hands it to the manager; a failed save keeps
+    // the dialog open with every edit.
+    void OnOK() override;
+    void OnCancel() override;
+
+    // The working copy of the alert map, for the host's and the tests' eyes.
+    const CAlertMap<CAlertItem>& WorkingMap() const { return m_mapAlert; }
+    const CString& SymbolID() const { return m_sSymbolID; }
+    static int InstanceCount() { return s_nInstanceCount; }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    // WM_NOTIFY goes through OnNotify before the message map, as the framework routes it.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // The list's header clicks sort the rows; FALSE lets the map handle the notification.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+    void OnSearch();
+    void OnAdd();
+    void OnModify();
+    void OnDelete();
+    void OnPlaySound();
+    void OnBrowseSound();
+    void OnSoundCheck();
+    void OnFieldChange();
+    void OnConditionChange();
+    void OnListClick(NMHDR* notify, LRESULT* result);
+    void OnListItemCountChange(NMHDR* notify, LRESULT* result);
+    void OnDestroy();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void RefreshList(BOOL focus);
+    void FitColumns();
+    // Enables 745, 811 and 810 with the sound check box.
+    void EnableSoundControls(BOOL enable);
+    // Flips the row's check box and the enable flag of its condition.
+    void ToggleCheck(int row);
+    // Appends (row -1) or rewrites a row for condition info of the symbol that info describes.
+    void SetRow(int row, const SymbolInfo& symbol, AlertInfo* info, BOOL check);
+    // The condition of a row and its owner item; either may be null.
+    AlertInfo* RowCondition(int row) const;
+    CAlertItem* OwnerOf(const AlertInfo* info) const;
+    // Deselects every row (check boxes kept) and selects row alone, scrolled into view.
+    void SelectRowAlone(int row);
+    int SelectedRow() const;
+    // The item filed under id, created and filed when there is none.
+    CAlertItem* ItemFor(const CString& id);
+    CAlertItem* FindItem(const CString& id) const;
+    int MessageBoxOf(UINT stringId, UINT type);
+
+    // The editing half.
+    void FillFields();
+    BOOL SelectField(int field, int type);
+    void FillConditions(int field, int type);
+    void EnableValue2(int type);
+    void ApplyFieldRange(int field);
+    void LoadAlertInfo(const CString& symbol, AlertInfo* rec, BOOL isNew);
+    BOOL FillAlertInfo(AlertInfo* rec, int check);
+    BOOL ResolveSymbol(CString text);
+    BOOL CheckValues(int type);
+    int FindListRow(const CString& symbol, const AlertInfo* rec) const;
+    CString GetControlText(int id) const;
+    CString SymbolEditText(const SymbolInfo& info) const;
+    CString ListSymbolCode(const CString& id) const;
+    // The selected condition type; 0 when none is selected.
+    int SelectedType() const;
+    int SelectedField() const;
+    // The condition the controls hold, for add and modify: the symbol resolved and the values
+    // checked first; false (after their messages) when either does not pass.
+    bool ConditionFromControls(AlertInfo& out, BOOL check);
+
+    CLMSpinBox m_spnValue1;
+    CLMSpinBox m_spnValue2;
+    CComboBox m_cboField;
+    CComboBox m_cboCondition;
+    CLMIconButton m_btnSearch;
+    CLMIconButton m_btnAdd;
+    CLMIconButton m_btnModify;
+    CLMIconButton m_btnDelete;
+    CLMIconButton m_btnPlay;
+    CLMCheckListCtrl m_lstAlert;
+    CXTFlatHeaderCtrl m_hdrAlert;
+    CAlertToolTip m_tipSearch;
+    CEdit m_edtNote;
+    CString m_sDataFolder;
+    CButton m_chkSound;
+    CEdit m_edtSoundPath;
+    CButton m_btnBrowse;
+    int m_nValue1 {};
+    int m_nValue2 {};
+    int m_nMax { 99999 };
+    int m_nMin {};
+    int m_nDecimal {};
+    CString m_sSymbolID;
+    CString m_sSymbolText;
+    CString m_sSoundPath;
+    CAlertMap<CAlertItem> m_mapAlert;
+    int m_nSortColumn { -1 };
+    int m_bSortAscending { 1 };
+    // The parent window is CDialog's m_pParentWnd.
+    CVuRedodMgr* m_pAlertMgr {};
+
+    static int s_nInstanceCount;
+};

@@ -1,0 +1,135 @@
+// The settings dialog's field tables and value conversions.
+#include "dialogs/AlertSetDlgTables.h"
+
+#include "platform/core/Mbcs.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace detail {
+
+namespace {
+
+struct ConditionRow {
+    int type;
+    std::array<int, 10> fields; // ended by -1 when shorter
+};
+
+// Which condition types a field offers; a field may be in several rows.
+constexpr ConditionRow kConditions[] = {
+    { 1, { 48, 49, 50, 66, -1 } },
+    { 2, { 48, 49, 50, 72, 74, 78, 79, 80, -1 } },
+    { 3, { 51, 78, 79, 80, 52, 14, 15, 66, -1 } },
+    { 4, { 78, 79, 66, 80, -1 } },
+};
+
+struct RangeRow {
+    std::array<int, 20> fields; // ended by -1 when shorter
+    ValueRange range;
+};
+
+// Bounds in scaled units: 999999999 at four decimals is 99999.9999.
+constexpr RangeRow kRanges[] = {
+    { { 48, 49, 50, -1 }, { 4, 0, 999999999 } },
+    { { 72, 74, 51, 52, 14, 15, -1 }, { 0, 0, 9999999 } },
+    { { 66, -1 }, { 2, -500000, 500000 } },
+    { { 80, -1 }, { 2, 0, 10000 } },
+    { { 78, -1 }, { 4, -999999999, 999999999 } },
+    { { 79, -1 }, { 2, -10000, 20000 } },
+};
+
+template <std::size_t N>
+bool Holds(const std::array<int, N>& fields, int field)
+{
+    for (const int f : fields) {
+        if (f == -1)
+            return false;
+        if (f == field)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<int> ConditionTypesOf(int field)
+{
+    std::vector<int> types;
+    for (const ConditionRow& row : kConditions)
+        if (Holds(row.fields, field))
+            types.push_back(row.type);
+    return types;
+}
+
+const ValueRange* ValueRangeOf(int field)
+{
+    for (const RangeRow& row : kRanges)
+        if (Holds(row.fields, field))
+            return &row.range;
+    return nullptr;
+}
+
+std::optional<int> TickIDOf(int field)
+{
+    switch (field) {
+    case 48: case 49: case 50: case 51: case 52: case 66: case 78: case 79:
+        return 1;
+    case 72: case 74:
+        return 8;
+    case 14: case 15: case 80:
+        return -10;
+    default:
+        return std::nullopt;
+    }
+}
+
+CString ValueText(int value, int decimals)
+{
+    // The stored texts always use a point, whatever locale the process runs in.
+    char buffer[48];
+    std::to_chars_result result {};
+    if (decimals == 0)
+        result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    else if (decimals >= 1 && decimals <= 4)
+        result = std::to_chars(buffer, buffer + sizeof buffer, value / std::pow(10.0, decimals),
+                               std::chars_format::fixed, decimals);
+    else
+        return CString();
+    return CString(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+}
+
+int SpinValueOf(std::string_view text, int decimals)
+{
+    // As strtod reads it, but with a point in every locale: blanks and a plus sign may lead, the
+    // number ends where its characters do.
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double x = 0;
+    std::from_chars(text.data(), text.data() + text.size(), x);
+    double scaled = x * std::pow(10.0, decimals);
+    scaled += x >= 0 ? 0.000001 : -0.000001;
+    scaled = std::trunc(scaled);
+    if (std::isnan(scaled))
+        return 0;
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double highest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(scaled, lowest, highest));
+}
+
+std::string_view CutAtCharacter(std::string_view text, std::size_t limit)
+{
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = end + CharLength(text.data(), end, text.size());
+        if (next > limit)
+            break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
+} // namespace detail
