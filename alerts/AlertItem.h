@@ -3,6 +3,7 @@
 
 #include "alerts/AlertInfo.h"
 #include "alerts/Evaluation.h"
+#include "alerts/SymbolFacts.h"
 #include "manager/Export.h"
 #include "persistence/XmlNode.h"
 #include "platform/core/Array.h"
@@ -88,6 +89,11 @@ protected:
     void FreeEntry(void* entry) override;
 
 private:
+    BOOL EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts);
+
+    // The host's facts of the item's own symbol, kept from the last record of that ID so that the
+    // next one need not look the symbol up.
+    detail::KeptSymbolFacts m_symbolFacts;
     // By list position, built at the first evaluation. Each entry is checked against the texts it
     // was read from, so a list changed in any way (or a copy) at worst reads a condition again.
     std::vector<detail::ThresholdCache> m_thresholds;

@@ -79,6 +79,9 @@ struct Reading {
 long TextInteger(const CString& text) { return std::strtol(text, nullptr, 10); }
 double TextDouble(const CString& text) { return strtod_l(text, nullptr, NumberLocale()); }
 
+// Whether a number truncates toward zero to the market-price marker, as atol of its text reads.
+bool TruncatesToMarket(double v) { return v >= kMarketPrice && v < kMarketPrice + 1.0; }
+
 // A number from GetFieldNumber, with the integer reading of its text: for the decimal texts the
 // plain fields print, atol's integer is the number truncated toward zero.
 bool ReadPlain(std::int32_t field, const FieldNumber& number, Reading& out)
@@ -87,7 +90,7 @@ bool ReadPlain(std::int32_t field, const FieldNumber& number, Reading& out)
         return false;
     out.field = field;
     out.value.x = number.value;
-    out.value.marketText = std::trunc(number.value) == kMarketPrice;
+    out.value.marketText = TruncatesToMarket(number.value);
     return true;
 }
 
@@ -388,6 +391,33 @@ const Thresholds& CachedThresholds(ThresholdCache& cache, const AlertInfo& c)
     return cache.thresholds;
 }
 
+bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40])
+{
+    const auto n = static_cast<std::size_t>(id.length);
+    if (n >= sizeof itemID || itemID[n] != '\0')
+        return false;
+    // The ID holds no zero byte before its end, so an item ID that ends earlier differs in a byte.
+    const char* const a = id.bytes.data();
+    static_assert(sizeof id.bytes <= sizeof itemID);
+    const auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const auto half = [](const char* p) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n < 8)
+        return n < 4 ? std::memcmp(a, itemID, n) == 0 : half(a) == half(itemID) && half(a + n - 4) == half(itemID + n - 4);
+    std::uint64_t diff = word(a) ^ word(itemID);
+    if (n > 16)
+        diff |= word(a + 8) ^ word(itemID + 8);
+    diff |= word(a + n - 8) ^ word(itemID + n - 8);
+    return diff == 0;
+}
+
 namespace {
 
 // IsFirstDataMatch of a cross on the last price, with its thresholds read.
@@ -422,13 +452,30 @@ BOOL CAlertItem::CheckData(CVuRedodMgr* mgr, detail::RecordFacts& facts)
 {
     if (mgr == nullptr)
         return FALSE;
+    // Facts kept for the item's own symbol are those a key of the record's ID answers, as long as
+    // the host has not been asked to rebuild its keys since.
+    const bool ownSymbol = detail::IsIdOf(facts.Id(), m_szID);
+    detail::RecordSymbol& symbol = facts.Symbol();
+    const std::uint32_t generation = detail::SymbolFactsGeneration();
+    if (ownSymbol && !symbol.HasFacts() && m_symbolFacts.generation == generation)
+        symbol.SetFacts(m_symbolFacts.facts);
+    const BOOL fired = EvaluateConditions(mgr, facts);
+    if (ownSymbol && symbol.HasFacts() && m_symbolFacts.generation != generation)
+        m_symbolFacts = { symbol.Facts(), generation };
+    return fired;
+}
+
+BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts)
+{
     AlertDataNotify::AlertData* const data = facts.Record();
     BOOL fired = FALSE;
     const int count = GetInfoCount();
     if (m_thresholds.size() != static_cast<std::size_t>(count))
         m_thresholds = std::vector<detail::ThresholdCache>(static_cast<std::size_t>(count));
+    // Every index below the count is in range, so the list is read without its bounds checks.
+    void* const* const entries = m_arInfo.GetData();
     for (int i = 0; i < count; ++i) {
-        AlertInfo* const c = GetAlertInfo(i);
+        AlertInfo* const c = static_cast<AlertInfo*>(entries[i]);
         if (c == nullptr || c->Check == 0)
             continue;
         const std::int32_t field = c->Field;

@@ -35,4 +35,8 @@ bool HasDateSeconds(std::int32_t seconds);
 BOOL DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c);
 BOOL DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c, const Thresholds& t);
 
+struct SymbolIdText;
+// Whether a record's symbol ID is the item ID, compared as GetItemSymbolID's text with strcmp.
+bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40]);
+
 } // namespace detail

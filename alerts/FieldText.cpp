@@ -6,6 +6,7 @@
 #include "records/FieldAccess.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -343,6 +344,22 @@ constexpr std::array<double, 23> kExactPowersOfTen = {
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
 };
 
+// The length of a code of at most 17 bytes that need not be terminated: the first zero byte is
+// found a word at a time ((w - 0x01..) & ~w & 0x80.. marks the lowest zero byte exactly).
+std::size_t CodeLength(const char* code)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    for (std::size_t at = 0; at < 16; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, code + at, sizeof word);
+        const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+        if (zeros != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+    }
+    return code[16] == '\0' ? 16 : 17;
+}
+
 // Whether a double truncates to an int32 (false for NaN and the infinities).
 bool FitsInt32(double v) { return v > -2147483649.0 && v < 2147483648.0; }
 
@@ -359,9 +376,8 @@ SymbolIdText FormSymbolId(const AlertData& record)
     if (suffix == nullptr)
         return id;
     const char* code = record.szCode;
-    std::size_t last = 0;
-    while (last < sizeof record.szCode && code[last] != '\0')
-        ++last;
+    static_assert(sizeof record.szCode == 17);
+    std::size_t last = CodeLength(code);
     std::size_t first = 0;
     while (first < last && IsWhiteSpace(code[first]))
         ++first;
@@ -396,12 +412,26 @@ const SymbolKey& RecordSymbol::Key()
     return *m_key;
 }
 
+SymbolFacts ReadSymbolFacts(const SymbolKey& key)
+{
+    return { key.GetSymbolType(), key.GetSubType(), key.GetExchID(), key.GetDecimalPt(),
+             key.GetFieldValue(CStaticKey::kFieldTradeUnit), key.Known() };
+}
+
 std::int32_t RecordSymbol::TradeUnit()
 {
     if (m_record.nUnitFlag == 1)
         return 1;
-    const std::int32_t unit = Key().GetFieldValue(CStaticKey::kFieldTradeUnit);
+    const std::int32_t unit = Facts().unitField;
     return unit < 1 ? 1 : unit;
+}
+
+std::int32_t BoardFieldValue(const AlertData& record, const SymbolIdText& id)
+{
+    const std::int32_t board = GetQuoteInt(&record, 532);
+    if ((board == 10 || board == 11) && RecordSymbol(record, id).ExchID() == 7)
+        return board;
+    return GetQuoteInt(&record, 5);
 }
 
 std::int32_t GetFieldText(RecordSymbol& symbol, std::int32_t field, CString& text)
@@ -440,7 +470,7 @@ std::int32_t GetItemTradeUnit(const AlertData* p) { return p == nullptr ? kNoVal
 
 std::int32_t GetItemDecimalPt(const AlertData* p)
 {
-    return p == nullptr ? kNoValue : SymbolLookup(*p).Key().GetDecimalPt();
+    return p == nullptr ? kNoValue : SymbolLookup(*p).DecimalPt();
 }
 
 namespace {
@@ -647,10 +677,10 @@ FieldNumber GetFieldNumber(RecordSymbol& symbol, std::int32_t field)
         }
         [[fallthrough]];
     case Shape::Price:
-        if (!symbol.Key().Known())
+        if (!symbol.Known())
             n.shown = false;
         else
-            n.value = PriceTextValue(r.raw, symbol.Key().GetDecimalPt());
+            n.value = PriceTextValue(r.raw, symbol.DecimalPt());
         break;
     case Shape::Integer:
         n.value = r.raw;

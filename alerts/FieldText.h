@@ -2,6 +2,7 @@
 // symbol has in the host's static data, and the scaled and abbreviated volume texts.
 #pragma once
 
+#include "alerts/SymbolFacts.h"
 #include "host/lmStock.h"
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
@@ -48,6 +49,10 @@ struct SymbolIdText {
 // The text GetItemSymbolID gives, built without touching the heap.
 SymbolIdText FormSymbolId(const AlertDataNotify::AlertData& record);
 
+// The raw value GetFieldText gives for field 5, read without forming its text (and without a
+// symbol look-up unless the record's board calls for the exchange).
+std::int32_t BoardFieldValue(const AlertDataNotify::AlertData& record, const SymbolIdText& id);
+
 // The suffix of an exchange code, or null for a code that has none.
 const char* ExchangeSuffix(std::int32_t exchange);
 
@@ -68,19 +73,40 @@ public:
     bool Known() const { return Symbol() != nullptr; }
 };
 
+// The facts of a symbol as its key answers them.
+SymbolFacts ReadSymbolFacts(const SymbolKey& key);
+
 // A record's symbol in the host's static data, looked up when a rule first needs an attribute
 // (a tick volume usually needs none) and then kept for every field read of the same record: the
-// attributes depend on the record alone, so the answers are those of a key built per read.
+// attributes depend on the record alone, so the answers are those of a key built per read. The
+// facts may also be handed in, read earlier from a key of the same symbol ID.
 class RecordSymbol {
 public:
     explicit RecordSymbol(const AlertDataNotify::AlertData& record) : m_record(record) {}
     // With the record's ID already formed (FormSymbolId of record), which must outlive this.
     RecordSymbol(const AlertDataNotify::AlertData& record, const SymbolIdText& id) : m_record(record), m_id(&id) {}
 
+    // Built when a price text is printed; the facts below need it only when not handed in.
     const SymbolKey& Key();
-    std::int32_t Type() { return Key().GetSymbolType(); }
-    std::int32_t SubType() { return Key().GetSubType(); }
-    std::int32_t ExchID() { return Key().GetExchID(); }
+    const SymbolFacts& Facts()
+    {
+        if (!m_haveFacts) {
+            m_facts = ReadSymbolFacts(Key());
+            m_haveFacts = true;
+        }
+        return m_facts;
+    }
+    bool HasFacts() const { return m_haveFacts; }
+    void SetFacts(const SymbolFacts& facts)
+    {
+        m_facts = facts;
+        m_haveFacts = true;
+    }
+    std::int32_t Type() { return Facts().type; }
+    std::int32_t SubType() { return Facts().subType; }
+    std::int32_t ExchID() { return Facts().exchID; }
+    std::int32_t DecimalPt() { return Facts().decimals; }
+    bool Known() { return Facts().known; }
     std::int32_t TradeUnit();
     const AlertDataNotify::AlertData& Record() const { return m_record; }
 
@@ -88,6 +114,8 @@ private:
     const AlertDataNotify::AlertData& m_record;
     const SymbolIdText* m_id {};
     std::optional<SymbolKey> m_key;
+    SymbolFacts m_facts;
+    bool m_haveFacts {};
 };
 
 // GetFieldText, GetFieldNumber and FormatFieldValue of the record that symbol was made for.

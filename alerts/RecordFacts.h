@@ -15,7 +15,10 @@ namespace detail {
 class RecordFacts {
 public:
     // The record's symbol ID is formed here, once.
-    explicit RecordFacts(AlertDataNotify::AlertData* p) : m_p(p), m_id(FormSymbolId(*p)), m_symbol(*p, m_id) {}
+    explicit RecordFacts(AlertDataNotify::AlertData* p) : RecordFacts(p, FormSymbolId(*p)) {}
+    // With the ID already formed (FormSymbolId of the record). Nothing is read until asked for,
+    // so a record that reaches no item costs no more than this.
+    RecordFacts(AlertDataNotify::AlertData* p, const SymbolIdText& id) : m_p(p), m_id(id), m_symbol(*p, m_id) {}
     // The symbol refers to the ID held here.
     RecordFacts(const RecordFacts&) = delete;
     RecordFacts& operator=(const RecordFacts&) = delete;
@@ -25,14 +28,7 @@ public:
     // The record's symbol, looked up once for every field that the conditions read.
     RecordSymbol& Symbol() { return m_symbol; }
 
-    std::int32_t SymbolType()
-    {
-        if (!m_haveType) {
-            m_type = m_symbol.Type();
-            m_haveType = true;
-        }
-        return m_type;
-    }
+    std::int32_t SymbolType() { return m_symbol.Type(); }
     // The preconditions that stop the whole item when they fail.
     bool Usable()
     {
@@ -58,8 +54,10 @@ public:
     FieldNumber Number(std::int32_t field)
     {
         const int slot = SlotOf(field);
-        if (slot >= 0 && (m_kept >> slot & 1U) != 0)
-            return m_numbers[static_cast<std::size_t>(slot)];
+        if (slot >= 0 && (m_kept >> slot & 1U) != 0) {
+            const Kept& kept = m_numbers[static_cast<std::size_t>(slot)];
+            return { kept.raw, kept.shown, kept.value };
+        }
         return Read(field, slot);
     }
 
@@ -90,10 +88,15 @@ private:
     AlertDataNotify::AlertData* m_p;
     SymbolIdText m_id;
     RecordSymbol m_symbol;
-    std::array<FieldNumber, kSlots> m_numbers {};
+    // A FieldNumber without initialisers: a slot is read only once its bit in m_kept is set, and
+    // most records reach no item, so the slots are left unwritten until then.
+    struct Kept {
+        std::int32_t raw;
+        bool shown;
+        double value;
+    };
+    std::array<Kept, kSlots> m_numbers;
     std::uint32_t m_kept {};  // a bit per slot filled
-    std::int32_t m_type {};
-    bool m_haveType {};
     bool m_haveUsable {};
     bool m_usable {};
     bool m_haveDate {};

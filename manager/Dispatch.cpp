@@ -20,14 +20,20 @@ namespace {
 
 constexpr int kTickKinds[] = { 1, 8, 5 };
 constexpr int kTickMode = 2;
-constexpr int kFieldNoAlert = 5;
 constexpr std::int32_t kNoAlertValue = 49;
 constexpr int kLmsAlertSettingsChanged = 39;
+
+// The process-wide objects every record reaches, taken once: they live until the library unloads.
+CAlertMap<CAlertItem>& Items()
+{
+    static CAlertMap<CAlertItem>& map = CVuRedodMgr::AlertMap();
+    return map;
+}
 
 CAlertItem* ItemAt(std::string_view key, bool& found)
 {
     CObject* value = nullptr;
-    found = CVuRedodMgr::AlertMap().Lookup(key, value) != FALSE;
+    found = Items().Lookup(key, value) != FALSE;
     return static_cast<CAlertItem*>(value);
 }
 
@@ -72,8 +78,8 @@ CVuRedodMgr::Dispatch CVuRedodMgr::DispatchTo(std::string_view key, detail::Reco
     if (item == done)
         return { true, item };
     const std::int32_t kind = facts.Record()->nKind;
-    if ((kind == 1 || kind == 2) && item->CheckData(this, facts) && m_bShowAletMsg != 0 && AlertMap().m_bSoundEnable != 0)
-        PlayAlertSound(AlertMap().GetSoundPath());
+    if ((kind == 1 || kind == 2) && item->CheckData(this, facts) && m_bShowAletMsg != 0 && Items().m_bSoundEnable != 0)
+        PlayAlertSound(Items().GetSoundPath());
     return { true, item };
 }
 
@@ -81,18 +87,21 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
 {
     if (data == nullptr)
         return;
-    // Every item the record goes to reads the same record-wide facts, the symbol ID among them.
-    detail::RecordFacts facts(data);
+    const detail::SymbolIdText id = detail::FormSymbolId(*data);
     // The raw value is what GetFieldText returns; only its text would need formatting.
-    if (facts.Number(kFieldNoAlert).raw == kNoAlertValue)
+    if (detail::BoardFieldValue(*data, id) == kNoAlertValue)
         return;
 
-    const detail::WriteGuard guard(AlertWLock());
-    const std::string_view key = facts.Id().view();
+    static CRWLock& lock = AlertWLock();
+    static const ReadIDMap& readIDs = AlertReadIDMap();
+    const detail::WriteGuard guard(lock);
+    // Every item the record goes to reads the same record-wide facts; they read nothing until an
+    // item asks, so a record of a symbol without alerts costs the two look-ups and the lock.
+    detail::RecordFacts facts(data, id);
+    const std::string_view key = id.view();
     const Dispatch direct = DispatchTo(key, facts, nullptr);
     if (!direct.proceed)
         return;
-    const auto& readIDs = AlertReadIDMap();
     const auto shared = readIDs.find(key);
     if (shared == readIDs.end())
         return;
@@ -139,6 +148,9 @@ void CVuRedodMgr::GetNewStockKey()
     m_setTickSymbol.clear();
     {
         const detail::WriteGuard guard(AlertWLock());
+        // The host asks for new keys when its symbol data may have changed, so the facts that
+        // items keep of their symbols are read afresh.
+        detail::ForgetSymbolFacts();
         CAlertMap<CAlertItem>& map = AlertMap();
         for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
             CString key;

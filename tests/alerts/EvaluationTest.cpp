@@ -6,6 +6,7 @@
 #include "alerts/FieldText.h"
 #include "host/bundled/AlertDataCenterControl.h"
 #include "host/bundled/RecordBuilder.h"
+#include "host/bundled/SymbolDirectory.h"
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
@@ -423,6 +424,45 @@ TEST_F(Evaluation, ThresholdsFollowTheirConditionWhenTheListChanges)
     CAlertItem copy(item);
     std::strcpy(copy.GetAlertInfo(0)->Value1, "500");
     EXPECT_EQ(Run(copy, 48, { 4000, 30000, 60000 }), (std::vector<bool> { false, false, true }));
+}
+
+TEST_F(Evaluation, SymbolFactsFollowTheRecordsSymbolAndTheRebuiltKeys)
+{
+    // An item on DEC.TW armed by a last price of 100.00 (raw 10000 at 2 decimals) against "above
+    // 150"; then a raw 10000 of the symbol named, at the decimals the directory then gives it, with
+    // or without the keys rebuilt in between. Expected: what a key built for that record reads.
+    // columns: id|exchange|code|name|name|type|subtype|decimals|trade unit|read ID|previous close
+    const auto install = [](int decimals) {
+        const std::string lines = "DEC.TW|1|DEC|D|D|1|0|" + std::to_string(decimals) + "|1|DEC.TW|100\n"
+                                  "ONE.TW|1|ONE|O|O|1|0|1|1|ONE.TW|100\n";
+        bundled::InstallDirectory(bundled::SymbolDirectory::Parse(lines));
+    };
+    struct Case {
+        const char* symbol;  // of the second record
+        int decimals;        // of DEC.TW for the second record
+        bool rebuild;        // GetNewStockKey before the second record
+        bool fires;
+    };
+    const Case cases[] = {
+        { "ONE.TW", 2, false, true }, // 1000.0: another symbol's facts, not the item's own
+        { "DEC.TW", 1, true, true },  // 1000.0 once the keys are rebuilt
+        { "DEC.TW", 2, true, false }, // still 100.00
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.symbol << " at " << c.decimals << " decimals, rebuild " << c.rebuild);
+        install(2);
+        CAlertItem item("DEC.TW");
+        item.AddAlertInfo(Condition(3, 48, "150"));
+        RecordSpec spec;
+        spec.symbolId = "DEC.TW";
+        EXPECT_EQ(Run(item, 48, { 10000 }, spec), std::vector<bool> { false });
+        install(c.decimals);
+        if (c.rebuild)
+            m_manager.GetNewStockKey();
+        spec.symbolId = c.symbol;
+        EXPECT_EQ(Run(item, 48, { 10000 }, spec), std::vector<bool> { c.fires });
+    }
+    bundled::InstallDirectory(bundled::SymbolDirectory::Bundled());
 }
 
 TEST_F(Evaluation, AbsentDateOrRecordLeavesTheStateAlone)
