@@ -44,10 +44,8 @@ ON_BN_CLICKED(IDC_SET_DELETE, &CAlertSetDlg::OnDelete)
 ON_BN_CLICKED(IDC_SET_PLAY, &CAlertSetDlg::OnPlaySound)
 ON_BN_CLICKED(IDC_SET_BROWSE, &CAlertSetDlg::OnBrowseSound)
 ON_BN_CLICKED(IDC_SET_SOUND, &CAlertSetDlg::OnSoundCheck)
-{ WM_COMMAND, CBN_SELCHANGE, IDC_SET_FIELD, IDC_SET_FIELD, AfxSig_vv,
-  { .pfn_vv = static_cast<AFX_PMSGW_VV>(&CAlertSetDlg::OnFieldChange) } },
-{ WM_COMMAND, CBN_SELCHANGE, IDC_SET_CONDITION, IDC_SET_CONDITION, AfxSig_vv,
-  { .pfn_vv = static_cast<AFX_PMSGW_VV>(&CAlertSetDlg::OnConditionChange) } },
+ON_CBN_SELCHANGE(IDC_SET_FIELD, &CAlertSetDlg::OnFieldChange)
+ON_CBN_SELCHANGE(IDC_SET_CONDITION, &CAlertSetDlg::OnConditionChange)
 ON_NOTIFY(NM_CLICK, IDC_SET_LIST, &CAlertSetDlg::OnListClick)
 ON_NOTIFY(NM_DBLCLK, IDC_SET_LIST, &CAlertSetDlg::OnListClick)
 ON_NOTIFY(LVN_INSERTITEM, IDC_SET_LIST, &CAlertSetDlg::OnListItemCountChange)
@@ -342,32 +340,24 @@ BOOL CAlertSetDlg::PreTranslateMessage(MSG* msg)
     return CSingletonDlg::PreTranslateMessage(msg);
 }
 
-BOOL CAlertSetDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    if (message == WM_NOTIFY && OnNotify(wParam, lParam, result))
-        return TRUE;
-    return CSingletonDlg::OnWndMsg(message, wParam, lParam, result);
-}
-
-BOOL CAlertSetDlg::OnNotify(WPARAM, LPARAM lParam, LRESULT*)
+BOOL CAlertSetDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* const header = reinterpret_cast<const NMHEADER*>(lParam);
-    if (header == nullptr || (header->hdr.code != HDN_ITEMCLICKA && header->hdr.code != HDN_ITEMCLICKW))
-        return FALSE;
-    if (header->hdr.hwndFrom != m_hdrAlert.GetSafeHwnd() && header->hdr.hwndFrom != m_lstAlert.GetSafeHwnd())
-        return FALSE;
-    // Columns: left button, right button; any other button does not sort.
-    if (header->iButton == 0)
-        m_bSortAscending = header->iItem == m_nSortColumn ? !m_bSortAscending : 1;
-    else if (header->iButton == 1)
-        m_bSortAscending = m_hdrAlert.GetAscending() ? 1 : 0;
-    else
-        return FALSE;
-    m_nSortColumn = header->iItem;
-    m_hdrAlert.SetSortImage(m_nSortColumn, m_bSortAscending);
-    CXTSortClass sort(&m_lstAlert, m_nSortColumn);
-    sort.Sort(m_bSortAscending, xtSortString);
-    return FALSE;
+    const bool headerClick = header != nullptr && (header->hdr.code == HDN_ITEMCLICKA || header->hdr.code == HDN_ITEMCLICKW) &&
+                             (header->hdr.hwndFrom == m_hdrAlert.GetSafeHwnd() || header->hdr.hwndFrom == m_lstAlert.GetSafeHwnd());
+    // The left button sorts the other way on the sorted column, the right one takes the header's
+    // direction; any other button does not sort.
+    if (headerClick && (header->iButton == 0 || header->iButton == 1)) {
+        if (header->iButton == 0)
+            m_bSortAscending = header->iItem == m_nSortColumn ? !m_bSortAscending : 1;
+        else
+            m_bSortAscending = m_hdrAlert.GetAscending() ? 1 : 0;
+        m_nSortColumn = header->iItem;
+        m_hdrAlert.SetSortImage(m_nSortColumn, m_bSortAscending);
+        CXTSortClass sort(&m_lstAlert, m_nSortColumn);
+        sort.Sort(m_bSortAscending, xtSortString);
+    }
+    return CSingletonDlg::OnNotify(wParam, lParam, result);
 }
 
 void CAlertSetDlg::EnableSoundControls(BOOL enable)

@@ -44,10 +44,8 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
-    // WM_NOTIFY goes through OnNotify before the message map, as the framework routes it.
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    // The list's header clicks sort the rows; FALSE lets the map handle the notification.
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // The list's header clicks sort the rows; every notification then goes on to the map.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     void OnSearch();
     void OnAdd();

@@ -30,6 +30,9 @@ inline constexpr int CB_ERRSPACE = -2;
 // of the selection, never from CB_SETCURSEL or a change of the list.
 inline constexpr UINT CBN_SELCHANGE = 1;
 
+// A message map entry for a combo box's CBN_SELCHANGE; handler: void (cls::*)().
+#define ON_CBN_SELCHANGE(id, handler) ON_CONTROL(CBN_SELCHANGE, id, handler)
+
 class CComboBox : public CWnd {
 public:
     // A child combo box of parent; style: WS_ and CBS_ bits (WS_CHILD is added).

@@ -107,6 +107,10 @@ protected:                                                                      
 #define ON_BN_CLICKED(id, handler)                                                                                \
     { WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), static_cast<UINT>(id), AfxSig_vv,                            \
       { .pfn_vv = static_cast<AFX_PMSGW_VV>(handler) } },
+// A WM_COMMAND notification code from control id; handler: void (cls::*)().
+#define ON_CONTROL(code, id, handler)                                                                             \
+    { WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), AfxSig_vv,               \
+      { .pfn_vv = static_cast<AFX_PMSGW_VV>(handler) } },
 // A WM_NOTIFY of code from control id; handler: void (cls::*)(NMHDR*, LRESULT*).
 #define ON_NOTIFY(code, id, handler)                                                                              \
     { WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), AfxSig_vnmhdr,            \

@@ -234,6 +234,24 @@ LRESULT CWnd::CallEntry(const AFX_MSGMAP_ENTRY& entry, WPARAM wParam, LPARAM lPa
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    if (message == WM_NOTIFY) {
+        LRESULT notified = 0;
+        if (!OnNotify(wParam, lParam, &notified))
+            return FALSE;
+        if (result != nullptr)
+            *result = notified;
+        return TRUE;
+    }
+    return DispatchMap(message, wParam, lParam, result);
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    return DispatchMap(WM_NOTIFY, wParam, lParam, result);
+}
+
+BOOL CWnd::DispatchMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
     for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
          map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->nSig != AfxSig_end; ++entry) {

@@ -136,8 +136,12 @@ protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // What a window does with a message that no entry handles: nothing, returning 0.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // TRUE when an entry of the map chain handled the message; its result in *result.
+    // TRUE when an entry of the map chain handled the message; its result in *result. WM_NOTIFY
+    // goes through OnNotify.
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // A notification (lParam: its NMHDR) before the map: the map's ON_NOTIFY entries by default.
+    // TRUE when handled, with the result in *result.
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
     virtual void PostNcDestroy();
     // The default processing of the message being handled.
     LRESULT Default();
@@ -159,6 +163,7 @@ protected:
 
 private:
     friend LRESULT detail::CallWindowProc(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL DispatchMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // Runs a map entry of one of the framework's handler shapes.
     LRESULT CallEntry(const AFX_MSGMAP_ENTRY& entry, WPARAM wParam, LPARAM lParam);
 };
