@@ -32,10 +32,11 @@ constexpr StringResource kTable[] = {
     { 1220, "动作" },                  // history column: action
     { 1221, "商品" },                  // history column: symbol
     { 1222, "时间" },                  // history column: time
-    { 1223, "栏位" },                  // history column: field
-    { 1224, "栏位数值" },              // history column: field value
-    { 1225, "警示条件" },              // history column: alert condition
-    { 1226, "备注" },                  // history column: note
+    // The headers of columns 3 to 6 name what the columns hold, as the Traditional ones do.
+    { 1223, "警示名称" },              // history column: alert name
+    { 1224, "触发栏位" },              // history column: trigger field
+    { 1225, "触发数值" },              // history column: trigger value
+    { 1226, "来源" },                  // history column: source
     { 1227, "方向" },                  // history column: direction
     { 1228, "备注" },                  // history column: note
     { 1300, "选择路径" },              // choose path (sound file dialog title)

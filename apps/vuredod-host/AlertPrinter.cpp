@@ -30,16 +30,6 @@ std::string FieldString(const char (&field)[N])
     return std::string(field, strnlen(field, N));
 }
 
-// "台積電 2330" from the directory, in the language the host runs in; the ID alone for a symbol
-// the directory does not know.
-std::string SymbolText(std::string_view symbolID)
-{
-    const bundled::SymbolRecord* const symbol = bundled::CurrentDirectory().Find(symbolID);
-    if (symbol == nullptr)
-        return ToUtf8(symbolID);
-    return (IsTraditionChinese() ? symbol->nameTraditional : symbol->nameSimplified) + " " + symbol->code;
-}
-
 // The value that fired as the item carries it, for a firing the history has no entry of.
 std::string ItemValueText(const KTSymbolAlertCenterDataItem& item)
 {
@@ -59,6 +49,14 @@ std::string ItemValueText(const KTSymbolAlertCenterDataItem& item)
 }
 
 } // namespace
+
+std::string SymbolText(std::string_view symbolID)
+{
+    const bundled::SymbolRecord* const symbol = bundled::CurrentDirectory().Find(symbolID);
+    if (symbol == nullptr)
+        return ToUtf8(symbolID);
+    return (IsTraditionChinese() ? symbol->nameTraditional : symbol->nameSimplified) + " " + symbol->code;
+}
 
 bool LatestFiredEntry(const char* symbolID, FiredEntry& entry)
 {
@@ -116,10 +114,12 @@ int AlertPrinter::OnAlertCenterItem(boost::shared_ptr<KTSymbolAlertCenterDataIte
 {
     if (!item)
         return 1;
-    FiredEntry entry;
-    const bool recorded = LatestFiredEntry(item->m_sSymbolID.c_str(), entry);
-    m_out.Write(m_tsv ? AlertTsvLine(*item, recorded ? &entry : nullptr) : AlertLine(*item, recorded ? &entry : nullptr));
-    m_printed.fetch_add(1, std::memory_order_acq_rel);
+    if (m_out != nullptr) {
+        FiredEntry entry;
+        const bool recorded = LatestFiredEntry(item->m_sSymbolID.c_str(), entry);
+        m_out->Write(m_tsv ? AlertTsvLine(*item, recorded ? &entry : nullptr) : AlertLine(*item, recorded ? &entry : nullptr));
+    }
+    m_received.fetch_add(1, std::memory_order_acq_rel);
     // The printer keeps nothing of the item.
     return 1;
 }

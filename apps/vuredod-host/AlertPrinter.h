@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace detail {
 
@@ -24,6 +25,10 @@ struct FiredEntry {
     std::string valueText;
 };
 
+// "台積電 2330" from the directory, in the language the host runs in (UTF-8); the ID alone for a
+// symbol the directory does not know.
+std::string SymbolText(std::string_view symbolID);
+
 // The newest history entry of a symbol; false when it has none. Takes the manager's write lock,
 // which re-enters when the caller is the manager's own dispatch.
 bool LatestFiredEntry(const char* symbolID, FiredEntry& entry);
@@ -34,7 +39,8 @@ std::string AlertTsvLine(const KTSymbolAlertCenterDataItem& item, const FiredEnt
 
 class AlertPrinter final : public IKTSymbolAlertDataEvent {
 public:
-    AlertPrinter(LineWriter& out, bool tsv) : m_out(out), m_tsv(tsv) {}
+    // A null out counts the alerts without printing them.
+    AlertPrinter(LineWriter* out, bool tsv) : m_out(out), m_tsv(tsv) {}
 
     int OnAlertCenterItem(boost::shared_ptr<KTSymbolAlertCenterDataItem> item) override;
     void OnAlertSinkNotify(int) override {}
@@ -43,12 +49,13 @@ public:
     int OnAlertCenterEvent(int, int) override { return 0; }
     int OnAlertCenterEvent(int) override { return 0; }
 
-    std::size_t Printed() const { return m_printed.load(std::memory_order_acquire); }
+    // Every item the service handed over, printed or not.
+    std::size_t Received() const { return m_received.load(std::memory_order_acquire); }
 
 private:
-    LineWriter& m_out;
+    LineWriter* const m_out;
     const bool m_tsv;
-    std::atomic<std::size_t> m_printed { 0 };
+    std::atomic<std::size_t> m_received { 0 };
 };
 
 } // namespace detail

@@ -1,24 +1,22 @@
-// The headless host run: the language, the symbols, the session or feed, the data folder, then
-// the manager between Init and Fini with a printing sink while the feed player delivers.
+// A host run: the language, the symbols, the session or feed and the data folder, then the mode
+// the options ask for: headless, windowed or screenshots.
 #include "apps/vuredod-host/HostRun.h"
 
-#include "apps/vuredod-host/AlertPrinter.h"
 #include "apps/vuredod-host/DataFolder.h"
-#include "apps/vuredod-host/HostManager.h"
+#include "apps/vuredod-host/HostApplication.h"
+#include "apps/vuredod-host/HostSession.h"
+#include "apps/vuredod-host/LanguageSetting.h"
 #include "apps/vuredod-host/LineWriter.h"
+#include "apps/vuredod-host/MainWindow.h"
 #include "apps/vuredod-host/Options.h"
-#include "host/KTApp.h"
-#include "host/bundled/AlertCenter.h"
+#include "apps/vuredod-host/Screenshot.h"
 #include "host/bundled/FeedFile.h"
-#include "host/bundled/FeedPlayer.h"
-#include "host/bundled/HostSettings.h"
-#include "host/bundled/OptionStore.h"
-#include "host/bundled/ProxyControl.h"
 #include "host/bundled/SimulatedSession.h"
 #include "host/bundled/SymbolDirectory.h"
+#include "manager/CVuRedodMgr.h"
 
-#include <QApplication>
-#include <QByteArray>
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 
 #include <chrono>
 #include <cstdlib>
@@ -44,14 +42,6 @@ std::vector<bundled::TimedRecord> SessionRecords(const HostOptions& options)
     return bundled::BuildSession(bundled::SimulatedSession(bundled::CurrentDirectory(), session).Events());
 }
 
-// Qt's notes about the offscreen platform (no window raising, no runtime folder) are no news to
-// a headless run; only its errors reach the terminal.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "vuredod-host: Qt: %s\n", message.toLocal8Bit().constData());
-}
-
 std::string Summary(std::size_t delivered, std::size_t fired, double seconds)
 {
     char text[256];
@@ -59,6 +49,79 @@ std::string Summary(std::size_t delivered, std::size_t fired, double seconds)
     std::snprintf(text, sizeof text, "summary: %zu records delivered, %zu alerts fired, %.0f records per second, %.3f s elapsed",
                   delivered, fired, rate, seconds);
     return text;
+}
+
+struct RunInput {
+    std::vector<bundled::TimedRecord> records;
+    std::string folder;
+};
+
+// The main thread is the host's user-interface thread: its event loop delivers the quote
+// notifications to the manager's window and the alert notifications to the history window while
+// the proxy's thread delivers the records. Headless, the windows live on Qt's offscreen platform:
+// nothing is shown, and the history window still keeps and saves the day's alerts.
+int RunHeadless(const HostOptions& options, RunInput input, std::FILE* out, std::FILE* err)
+{
+    const HostApplication application(true);
+    LineWriter alerts(out);
+    LineWriter summaryOut(options.tsv ? err : out);
+    std::size_t delivered = 0;
+    std::size_t fired = 0;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        HostSession session(input.folder, std::move(input.records), alerts,
+                            options.tsv ? AlertOutput::Tsv : AlertOutput::Lines, true);
+        session.Player().SetFinishCallback([] {
+            // exit, not quit: a quit asks the windows to close first, and the history window
+            // answers a close by hiding.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        });
+        session.Start(SessionPace(options));
+        QCoreApplication::exec();
+        session.Player().Wait();
+        delivered = session.Delivered();
+        fired = session.Fired();
+    } catch (const SessionError& e) {
+        return Fail(err, e.what());
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    alerts.Flush();
+    summaryOut.Write(Summary(delivered, fired, elapsed.count()));
+    summaryOut.Flush();
+    return 0;
+}
+
+// The main window until it is closed (or, asked to, until the session has played); the session
+// starts at once. The summary counts every session played.
+int RunWindowed(const HostOptions& options, RunInput input, std::FILE* out, std::FILE* err)
+{
+    const HostApplication application(false);
+    LineWriter alerts(out);
+    LineWriter summaryOut(options.tsv ? err : out);
+    std::size_t delivered = 0;
+    std::size_t fired = 0;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        HostSession session(input.folder, std::move(input.records), alerts,
+                            options.tsv ? AlertOutput::Tsv : AlertOutput::Lines, true);
+        MainWindow window(session, SessionPace(options), options.quitAfterSession);
+        // The library's idle work runs whenever the event loop has nothing else to do.
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &window,
+                         [] { CVuRedodMgr::AlertIdleProc(); });
+        window.show();
+        window.StartSession();
+        QCoreApplication::exec();
+        session.Player().Stop();
+        delivered = session.Delivered();
+        fired = session.Fired();
+    } catch (const SessionError& e) {
+        return Fail(err, e.what());
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    alerts.Flush();
+    summaryOut.Write(Summary(delivered, fired, elapsed.count()));
+    summaryOut.Flush();
+    return 0;
 }
 
 } // namespace
@@ -75,82 +138,30 @@ int RunHost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         std::fputs(UsageText().c_str(), out);
         return 0;
     }
-    if (!options.headless)
-        return Fail(err, "the windowed host is not built yet; run with --headless");
+    const bool screenshot = !options.screenshotFolder.empty();
+    if (screenshot && !options.traditional)
+        return RunScreenshotLanguages(args, out, err);
+    if (!options.headless && !screenshot && !HasDisplay())
+        return Fail(err, "no display to open the windows on (set DISPLAY, or run with --headless or --screenshot DIR)");
 
-    if (options.traditional)
-        bundled::SetTraditionChinese(*options.traditional);
-    bundled::ApplyLanguage();
+    ApplyStartLanguage(options.traditional);
 
     // Everything that can be refused is checked before the data folder is touched.
-    std::vector<bundled::TimedRecord> records;
-    std::string folder;
+    RunInput input;
     try {
         if (!options.symbols.empty())
             bundled::InstallDirectory(bundled::SymbolDirectory::LoadFile(options.symbols));
-        records = SessionRecords(options);
-        folder = options.dataFolder.empty() ? DefaultDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
-                                            : options.dataFolder;
-        PrepareDataFolder(folder);
+        input.records = SessionRecords(options);
+        if (screenshot)
+            return RunScreenshot(options, std::move(input.records), out, err);
+        input.folder = options.dataFolder.empty() ? DefaultDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                                  : options.dataFolder;
+        PrepareDataFolder(input.folder);
     } catch (const std::exception& e) {
         return Fail(err, e.what());
     }
-
-    // The main thread is the host's user-interface thread: its event loop delivers the quote
-    // notifications to the manager's window and the alert notifications to the history window
-    // while the proxy's thread delivers the records. Headless, the windows live on Qt's offscreen
-    // platform: nothing is shown, and the history window still keeps and saves the day's alerts.
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-    qInstallMessageHandler(QuietQtMessages);
-    int argc = 1;
-    char name[] = "vuredod-host";
-    char* argv[] = { name, nullptr };
-    const QApplication application(argc, argv);
-
-    LineWriter alerts(out);
-    LineWriter summaryOut(options.tsv ? err : out);
-    HostManager manager(alerts);
-    if (!manager.CreateEx(0, nullptr, "VuRedod", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr))
-        return Fail(err, "the alert manager's window cannot be created");
-    const std::string soundFolder = folder + "/";
-    if (manager.Init(folder.c_str(), "demo", nullptr, soundFolder.c_str()) == 0) {
-        manager.Fini();
-        return Fail(err, "the alert list of " + folder + " does not load");
-    }
-    bundled::AddQuoteNotifyWindow(manager.GetSafeHwnd());
-    manager.AddAlertHistDlg(&bundled::App());
-    manager.SetAlertHistSys(bundled::AlertHistSysOption());
-    bundled::AttachAlertManager(&manager);
-    AlertPrinter printer(alerts, options.tsv);
-    auto* const service = static_cast<IKTAlertDataService*>(bundled::App().GetAppService(IKTApp::kAlertDataService));
-    service->AdviseAlertSink(&printer);
-
-    std::size_t delivered = 0;
-    const auto start = std::chrono::steady_clock::now();
-    {
-        bundled::FeedPlayer player(std::move(records));
-        player.SetFinishCallback([] {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-        });
-        // A new session resets every symbol: the manager rebuilds its quote keys as it begins.
-        bundled::NotifyAllReset();
-        player.Start(options.pace);
-        QCoreApplication::exec();
-        player.Wait();
-        delivered = player.Delivered();
-    }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-
-    service->UnadviseAlertSink(&printer);
-    bundled::DetachAlertManager(&manager);
-    bundled::RemoveQuoteNotifyWindow(manager.GetSafeHwnd());
-    manager.RemoveAlertHistDlg(&bundled::App());
-    manager.Fini();
-    manager.DestroyWindow();
-    alerts.Flush();
-    summaryOut.Write(Summary(delivered, printer.Printed(), elapsed.count()));
-    summaryOut.Flush();
-    return 0;
+    return options.headless ? RunHeadless(options, std::move(input), out, err)
+                            : RunWindowed(options, std::move(input), out, err);
 }
 
 } // namespace detail

@@ -1,4 +1,4 @@
-// One run of the headless host: options in, alerts and a summary out, an exit status back.
+// One run of the host: options in, alerts (or screenshots) and a summary out, an exit status back.
 #pragma once
 
 #include <cstdio>
@@ -7,8 +7,8 @@
 
 namespace detail {
 
-// 0 after a run or --help; 2 for a command line, symbol file, feed file or data folder that
-// cannot be used, with one error line on err.
+// 0 after a run or --help; 2 for a command line, symbol file, feed file, data folder or display
+// that cannot be used, with one error line on err.
 int RunHost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 } // namespace detail

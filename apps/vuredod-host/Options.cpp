@@ -76,6 +76,10 @@ HostOptions ParseOptions(const std::vector<std::string>& args)
             flag(options.headless);
         else if (name == "--tsv")
             flag(options.tsv);
+        else if (name == "--quit-after-session")
+            flag(options.quitAfterSession);
+        else if (name == "--screenshot")
+            options.screenshotFolder = NonEmpty(name, value());
         else if (name == "--data-folder")
             options.dataFolder = NonEmpty(name, value());
         else if (name == "--feed")
@@ -91,22 +95,45 @@ HostOptions ParseOptions(const std::vector<std::string>& args)
         else
             throw OptionError("unknown option '" + arg + "' (see --help)");
     }
+    if (options.headless && !options.screenshotFolder.empty())
+        throw OptionError("--headless and --screenshot are two different runs; give one");
+    if (!options.screenshotFolder.empty() && !options.dataFolder.empty())
+        throw OptionError("--screenshot plays in a data folder of its own; --data-folder is not for it");
+    if (options.quitAfterSession && (options.headless || !options.screenshotFolder.empty()))
+        throw OptionError("--quit-after-session is for the windowed host; headless and screenshot runs end by themselves");
     return options;
+}
+
+double SessionPace(const HostOptions& options)
+{
+    // Screenshots wait for no clock.
+    if (!options.screenshotFolder.empty())
+        return 0.0;
+    return options.pace.value_or(options.headless ? 0.0 : 1.0);
 }
 
 std::string UsageText()
 {
-    return "usage: vuredod-host --headless [options]\n"
+    return "usage: vuredod-host [--headless | --screenshot DIR] [options]\n"
            "Plays a market session through the alert library and prints every alert that fires.\n"
+           "Without --headless or --screenshot the host opens its main window; the alert history\n"
+           "window comes up as alerts fire.\n"
            "\n"
-           "  --headless         run without windows (required for now)\n"
+           "  --headless         run without windows\n"
+           "  --screenshot DIR   play the session as fast as possible without a display, then render the\n"
+           "                     history and main windows to PNG files in DIR (both languages unless\n"
+           "                     --lang names one)\n"
+           "  --quit-after-session\n"
+           "                     windowed: quit when the session has played to its end\n"
            "  --data-folder DIR  the folder of AlertList.xml (default $XDG_DATA_HOME/vuredod/demo,\n"
            "                     else ~/.local/share/vuredod/demo); seeded with a sample when it has none\n"
            "  --feed FILE        play a feed file instead of the built-in simulated session\n"
            "  --symbols FILE     a symbol directory in place of the bundled one\n"
-           "  --pace X           1 plays at the records' real time, 2 twice as fast; default as fast as possible\n"
+           "  --pace X           1 plays at the records' real time, 2 twice as fast, 0 as fast as possible;\n"
+           "                     default 1 in windows, else 0\n"
            "  --seed N           the simulated session's seed (default 1)\n"
-           "  --lang zh_TW|zh_CN Traditional (default) or Simplified Chinese\n"
+           "  --lang zh_TW|zh_CN Traditional or Simplified Chinese (default $VUREDOD_LANG, else the main\n"
+           "                     window's last choice, else zh_TW)\n"
            "  --tsv              one tab-separated line per alert: date, time, symbol ID, field, condition type,\n"
            "                     value 1, value 2, value; the summary goes to standard error\n"
            "  --help             this text\n";

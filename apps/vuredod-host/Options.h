@@ -13,10 +13,15 @@ struct HostOptions {
     bool help = false;
     bool headless = false;
     bool tsv = false;
+    // Windowed: quit when the session has played to its end (scripts and tests).
+    bool quitAfterSession = false;
+    // Non-empty: render the windows to PNG files in this folder and quit.
+    std::string screenshotFolder;
     std::string dataFolder; // empty: the default demo folder
     std::string feed;       // empty: the built-in simulated session
     std::string symbols;    // empty: the bundled symbol directory
-    double pace = 0.0;      // 0 as fast as possible, 1 real time
+    // 0 as fast as possible, 1 real time; unset: as fast as possible headless, real time in windows.
+    std::optional<double> pace;
     std::uint64_t seed = 1;
     // Set by --lang; without it the bundled host's own setting (VUREDOD_LANG, else Traditional).
     std::optional<bool> traditional;
@@ -28,8 +33,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Options as "--name value" or "--name=value"; throws OptionError.
+// Options as "--name value" or "--name=value"; throws OptionError, also for modes that
+// exclude each other.
 HostOptions ParseOptions(const std::vector<std::string>& args);
+
+// The pace the session plays at: --pace, else the mode's default; screenshots play as fast as
+// possible.
+double SessionPace(const HostOptions& options);
 
 std::string UsageText();
 

@@ -1,4 +1,4 @@
-// vuredod-host: the bundled host application (headless for now).
+// vuredod-host: the bundled host application.
 #include "apps/vuredod-host/HostRun.h"
 
 #include <cstdio>

@@ -1,9 +1,14 @@
-// The host's command line and the order line its manager prints.
+// The host's command line, its start language, and the order texts its manager prints and its
+// main window shows.
+#include "apps/vuredod-host/AlertPrinter.h"
 #include "apps/vuredod-host/HostManager.h"
+#include "apps/vuredod-host/LanguageSetting.h"
+#include "apps/vuredod-host/MainWindow.h"
 #include "apps/vuredod-host/Options.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,12 +45,44 @@ TEST(HostOptions, ParsesEveryOptionInBothForms)
     }
 }
 
-TEST(HostOptions, DefaultsAsFastAsPossibleWithSeedOneAndTheHostLanguage)
+TEST(HostOptions, ModesDecideThePace)
+{
+    // Columns: the arguments, headless, the screenshot folder, quit after the session, the pace
+    // the session plays at (real time in windows unless --pace says otherwise; screenshots never
+    // wait).
+    const struct {
+        std::vector<std::string> args;
+        bool headless;
+        const char* screenshot;
+        bool quit;
+        double pace;
+    } cases[] = {
+        { {}, false, "", false, 1.0 },
+        { { "--pace", "4" }, false, "", false, 4.0 },
+        { { "--pace=0", "--quit-after-session" }, false, "", true, 0.0 },
+        { { "--headless" }, true, "", false, 0.0 },
+        { { "--headless", "--pace", "2" }, true, "", false, 2.0 },
+        { { "--screenshot", "shots" }, false, "shots", false, 0.0 },
+        { { "--screenshot=shots", "--pace", "3", "--lang", "zh_CN" }, false, "shots", false, 0.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        const HostOptions o = ParseOptions(c.args);
+        EXPECT_EQ(o.headless, c.headless);
+        EXPECT_EQ(o.screenshotFolder, c.screenshot);
+        EXPECT_EQ(o.quitAfterSession, c.quit);
+        EXPECT_EQ(detail::SessionPace(o), c.pace);
+    }
+}
+
+TEST(HostOptions, DefaultsAreWindowedWithSeedOneAndTheHostLanguage)
 {
     const HostOptions o = ParseOptions({});
     EXPECT_FALSE(o.headless);
     EXPECT_FALSE(o.tsv);
-    EXPECT_EQ(o.pace, 0.0);
+    EXPECT_FALSE(o.pace.has_value());
+    EXPECT_FALSE(o.quitAfterSession);
+    EXPECT_TRUE(o.screenshotFolder.empty());
     EXPECT_EQ(o.seed, 1U);
     EXPECT_FALSE(o.traditional.has_value());
     EXPECT_TRUE(o.dataFolder.empty() && o.feed.empty() && o.symbols.empty());
@@ -73,6 +110,12 @@ TEST(HostOptions, RefusesWhatCannotBeRun)
         { { "--seed", "18446744073709551616" }, "--seed needs a whole number" },
         { { "--seed", "7 " }, "--seed needs a whole number" },
         { { "--lang", "en_US" }, "--lang needs zh_TW or zh_CN" },
+        { { "--screenshot" }, "--screenshot needs a value" },
+        { { "--quit-after-session=1" }, "--quit-after-session takes no value" },
+        { { "--headless", "--screenshot", "d" }, "--headless and --screenshot" },
+        { { "--screenshot", "d", "--data-folder", "/d" }, "--data-folder is not for it" },
+        { { "--headless", "--quit-after-session" }, "--quit-after-session is for the windowed host" },
+        { { "--screenshot", "d", "--quit-after-session" }, "--quit-after-session is for the windowed host" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.args));
@@ -85,23 +128,59 @@ TEST(HostOptions, RefusesWhatCannotBeRun)
     }
 }
 
-TEST(HostManager, OrderLineNamesSideSymbolPriceAndField)
+TEST(HostLanguage, CommandLineThenVariableThenStoredChoice)
 {
-    // Columns: symbol, field, price, direction, the line; direction 2 sells, any other buys.
+    // Columns: --lang (unset, Traditional, Simplified), VUREDOD_LANG (null when unset), the stored
+    // option (negative when never stored), whether the start is Traditional.
+    const struct {
+        std::optional<bool> commandLine;
+        const char* variable;
+        int stored;
+        bool traditional;
+    } cases[] = {
+        { std::nullopt, nullptr, -1, true },
+        { std::nullopt, nullptr, 0, false },
+        { std::nullopt, nullptr, 1, true },
+        { std::nullopt, "zh_CN", 1, false },
+        { std::nullopt, "zh_TW", 0, true },
+        { false, "zh_TW", 1, false },
+        { true, "zh_CN", 0, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "--lang " << (c.commandLine ? (*c.commandLine ? "zh_TW" : "zh_CN") : "unset")
+                                        << ", VUREDOD_LANG " << (c.variable ? c.variable : "unset") << ", stored " << c.stored);
+        EXPECT_EQ(detail::StartLanguage(c.commandLine, c.variable, c.stored), c.traditional);
+    }
+}
+
+TEST(HostManager, OrderTextsNameSideSymbolAndPrice)
+{
+    // Columns: symbol, price, the history window's flag (1 sells, 0 buys), the printed line, the
+    // status bar's side and price texts in Traditional, then in Simplified.
     const struct {
         const char* symbol;
-        Field field;
         double price;
         int direction;
         const char* line;
+        const char* sides[2];
+        const char* prices[2];
     } cases[] = {
-        { "2330.TW", static_cast<Field>(48), 1050.5, 1, "order: buy 2330.TW at 1050.5 (field 48)" },
-        { "TXF.TF", static_cast<Field>(49), 22950, 2, "order: sell TXF.TF at 22950 (field 49)" },
-        { "0700.HK", static_cast<Field>(50), 414.2, 0, "order: buy 0700.HK at 414.2 (field 50)" },
+        { "2330.TW", 1050.5, 0, "order: buy 2330.TW at 1050.5 (field 48)", { "買進", "买进" }, { "1050.5", "1050.5" } },
+        { "TXF.TF", 22950, 1, "order: sell TXF.TF at 22950 (field 48)", { "賣出", "卖出" }, { "22950", "22950" } },
+        { "2317.TW", detail::kMarketOrderPrice, 1, "order: sell 2317.TW at market price (field 48)", { "賣出", "卖出" },
+          { "市價", "市价" } },
     };
+    constexpr const char* kPrefixes[2] = { "下單：", "下单：" };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(detail::OrderLine(c.symbol, c.field, c.price, c.direction), c.line);
+        const detail::OrderRequest order { c.symbol, FIELD_TRADE, c.price, c.direction };
+        EXPECT_EQ(detail::OrderLine(order), c.line);
+        // Between side and price, the symbol as the alert lines name it.
+        for (const int language : { 0, 1 })
+            EXPECT_EQ(detail::OrderText(order, language == 0).toStdString(),
+                      std::string(kPrefixes[language]) + c.sides[language] + " " + detail::SymbolText(c.symbol) + " "
+                          + c.prices[language])
+                << (language == 0 ? "Traditional" : "Simplified");
     }
 }
 

@@ -1,5 +1,6 @@
 // The built vuredod-host program, run as a child process in temporary data folders: seeding,
-// alerts and summary, the tab-separated form, kept folders, languages and refused input.
+// alerts and summary, the tab-separated form, kept folders, languages, the windowed run on the
+// offscreen platform, screenshots and refused input.
 #include "apps/vuredod-host/DataFolder.h"
 #include "host/bundled/SimulatedSession.h"
 #include "host/bundled/SymbolDirectory.h"
@@ -7,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -89,12 +93,17 @@ private:
     fs::path m_path;
 };
 
-// Runs the program with the language setting of the environment removed and XDG_DATA_HOME and
-// XDG_CONFIG_HOME set below the scratch folder, so that no run touches the user's own folders.
-// Under LeakSanitizer the program gets the suppressions of Qt's font leaks.
-Outcome RunProgram(const Scratch& scratch, const std::vector<std::string>& args)
+// Runs the program with the language setting and the displays of the environment removed and
+// XDG_DATA_HOME and XDG_CONFIG_HOME set below the scratch folder, so that no run touches the
+// user's own folders or screen; env adds NAME=value settings. Under LeakSanitizer the program
+// gets the suppressions of Qt's font leaks.
+Outcome RunProgram(const Scratch& scratch, const std::vector<std::string>& args, const std::vector<std::string>& env = {})
 {
-    std::string command = "env -u VUREDOD_LANG XDG_DATA_HOME=" + Quoted((scratch.Path() / "xdg").string())
+    // A run that never ends fails with status 124 instead of holding the suite.
+    std::string command = "timeout 120 env -u VUREDOD_LANG -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+    for (const std::string& setting : env)
+        command += " " + Quoted(setting);
+    command += " XDG_DATA_HOME=" + Quoted((scratch.Path() / "xdg").string())
                           + " XDG_CONFIG_HOME=" + Quoted((scratch.Path() / "config").string())
                           + " LSAN_OPTIONS=suppressions=" + Quoted(VUREDOD_FIXTURES "/../support/qt-font-leaks.supp") + " "
                           + Quoted(VUREDOD_HOST_PROGRAM);
@@ -188,6 +197,17 @@ std::size_t SessionRecordCount()
     return bundled::SimulatedSession(bundled::SymbolDirectory::Bundled(), bundled::SessionOptions {}).Events().size();
 }
 
+// "AlertHist_YYYYMMDD.xml" of today in local time.
+std::string TodayHistoryFile()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char name[64];
+    std::snprintf(name, sizeof name, "AlertHist_%04d%02d%02d.xml", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return name;
+}
+
 TEST(HostProgram, BuiltInSessionSeedsTheDefaultFolderAndPrintsEveryAlertAndASummary)
 {
     const Scratch scratch("session");
@@ -200,12 +220,7 @@ TEST(HostProgram, BuiltInSessionSeedsTheDefaultFolderAndPrintsEveryAlertAndASumm
     const fs::path list = scratch.Path() / "xdg" / "vuredod" / "demo" / "AlertList.xml";
     EXPECT_EQ(ReadBytes(list), detail::SampleAlertList(950));
     // The history window saved the day's alerts at Fini.
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    char history[64];
-    std::snprintf(history, sizeof history, "AlertHist_%04d%02d%02d.xml", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    EXPECT_TRUE(fs::exists(list.parent_path() / history)) << history;
+    EXPECT_TRUE(fs::exists(list.parent_path() / TodayHistoryFile())) << TodayHistoryFile();
 
     Summary summary;
     ASSERT_TRUE(ParseSummary(o.out.back(), summary));
@@ -356,6 +371,81 @@ TEST(HostProgram, LanguageDecidesNamesAndConditionTexts)
     }
 }
 
+TEST(HostProgram, WindowedRunPlaysTheSessionAndQuitsWhenAsked)
+{
+    const Scratch scratch("windowed");
+    const fs::path folder = scratch.Path() / "d";
+    const Outcome o = RunProgram(scratch, { "--quit-after-session", "--pace", "0", "--tsv", "--data-folder", folder.string() },
+                                 { "QT_QPA_PLATFORM=offscreen" });
+    SCOPED_TRACE(Shown(o));
+    ASSERT_EQ(o.status, 0);
+    ASSERT_EQ(o.err.size(), 1U);
+    Summary summary;
+    ASSERT_TRUE(ParseSummary(o.err[0], summary));
+    EXPECT_EQ(summary.delivered, SessionRecordCount());
+    EXPECT_GT(summary.fired, 0U);
+    EXPECT_EQ(summary.fired, o.out.size());
+    EXPECT_TRUE(fs::exists(folder / TodayHistoryFile()));
+}
+
+// The width and height of a PNG file from its header; false when the file is no PNG.
+bool PngSize(const std::string& bytes, std::uint32_t& width, std::uint32_t& height)
+{
+    static constexpr unsigned char kSignature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    if (bytes.size() < 24 || bytes.compare(0, 8, reinterpret_cast<const char*>(kSignature), 8) != 0
+        || bytes.compare(12, 4, "IHDR") != 0)
+        return false;
+    const auto big = [&](std::size_t at) {
+        return std::uint32_t { static_cast<unsigned char>(bytes[at]) } << 24 | std::uint32_t { static_cast<unsigned char>(bytes[at + 1]) } << 16
+               | std::uint32_t { static_cast<unsigned char>(bytes[at + 2]) } << 8 | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    width = big(16);
+    height = big(20);
+    return true;
+}
+
+TEST(HostProgram, ScreenshotRendersEveryWindowInBothLanguages)
+{
+    const Scratch scratch("screenshot");
+    const fs::path shots = scratch.Path() / "shots";
+    const Outcome o = RunProgram(scratch, { "--screenshot", shots.string() });
+    SCOPED_TRACE(Shown(o));
+    ASSERT_EQ(o.status, 0);
+    EXPECT_TRUE(o.err.empty());
+    const std::string names[] = { "alert-history-zh-TW.png", "main-window-zh-TW.png", "alert-settings-zh-TW.png",
+                                  "alert-history-zh-CN.png", "main-window-zh-CN.png", "alert-settings-zh-CN.png" };
+    std::vector<std::string> listed;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        listed.push_back("screenshot: " + (shots / name).string());
+        const std::string bytes = ReadBytes(shots / name);
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        ASSERT_TRUE(PngSize(bytes, width, height));
+        // Windows big enough to read, and more than a blank rectangle.
+        EXPECT_GE(width, 400U);
+        EXPECT_GE(height, 250U);
+        EXPECT_LE(width, 4000U);
+        EXPECT_LE(height, 4000U);
+        EXPECT_GT(bytes.size(), 5000U);
+    }
+    EXPECT_EQ(o.out, listed);
+
+    // The history window shows rows and text: far from one colour.
+    const QImage history(QString::fromStdString((shots / names[0]).string()));
+    ASSERT_FALSE(history.isNull());
+    std::set<QRgb> colours;
+    for (int y = 0; y < history.height(); y += 3)
+        for (int x = 0; x < history.width(); x += 3)
+            colours.insert(history.pixel(x, y));
+    EXPECT_GT(colours.size(), 16U);
+    // Each language rendered its own texts.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(ReadBytes(shots / names[i]), ReadBytes(shots / names[i + 3])) << names[i];
+    // The data folder was the run's own: the user's stays untouched.
+    EXPECT_FALSE(fs::exists(scratch.Path() / "xdg"));
+}
+
 TEST(HostProgram, RefusedInputExitsWithTwoAndOneErrorLine)
 {
     const Scratch scratch("refused");
@@ -369,7 +459,8 @@ TEST(HostProgram, RefusedInputExitsWithTwoAndOneErrorLine)
         std::string message;
     } cases[] = {
         { { "--headless", "--bogus" }, "unknown option '--bogus'" },
-        { { "--data-folder", folder }, "run with --headless" },
+        { { "--data-folder", folder }, "no display to open the windows on" },
+        { { "--screenshot", (file / "sub").string() }, "cannot create the screenshot folder " + (file / "sub").string() },
         { { "--headless", "--pace", "-2" }, "--pace needs a number" },
         { { "--headless", "--data-folder", (file / "sub").string() }, "cannot create the data folder " + (file / "sub").string() },
         { { "--headless", "--data-folder", folder, "--feed", badFeed.string() }, badFeed.string() },
@@ -397,7 +488,7 @@ TEST(HostProgram, HelpPrintsUsageAndSucceeds)
     SCOPED_TRACE(Shown(o));
     EXPECT_EQ(o.status, 0);
     ASSERT_FALSE(o.out.empty());
-    EXPECT_TRUE(o.out[0].starts_with("usage: vuredod-host --headless"));
+    EXPECT_TRUE(o.out[0].starts_with("usage: vuredod-host [--headless | --screenshot DIR]"));
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+// The alert manager of one host run between Init and Fini, connected to the bundled host, and the
+// player of the run's session.
+#pragma once
+
+#include "apps/vuredod-host/AlertPrinter.h"
+#include "apps/vuredod-host/HostManager.h"
+#include "host/bundled/FeedPlayer.h"
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace detail {
+
+class LineWriter;
+
+// A manager that cannot be started; the message says why.
+class SessionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How fired alerts reach the output: not at all (they are only counted), as lines for people, as
+// tab-separated lines.
+enum class AlertOutput { None, Lines, Tsv };
+
+class HostSession {
+public:
+    // Needs the Qt application (the history window is made here). keepWindowOption hands the
+    // history window what it last stored ("do not show when triggered"); without it the window
+    // comes up on every alert. Throws SessionError.
+    HostSession(const std::string& folder, std::vector<bundled::TimedRecord> records, LineWriter& alerts,
+                AlertOutput output, bool keepWindowOption);
+    // Stops the player, detaches from the bundled host and shuts the manager down (the history
+    // window saves the day's alerts).
+    ~HostSession();
+    HostSession(const HostSession&) = delete;
+    HostSession& operator=(const HostSession&) = delete;
+
+    HostManager& Manager() { return m_manager; }
+    bundled::FeedPlayer& Player() { return m_player; }
+    const std::string& Folder() const { return m_folder; }
+
+    // Plays the session from its first record (a session still playing is stopped first); every
+    // symbol is reset, so the manager rebuilds its quote keys as a new session begins.
+    void Start(double pace);
+    // Over every session of the run.
+    std::size_t Delivered() const { return m_deliveredBefore + m_player.Delivered(); }
+    // Alerts the alert-data service handed out, printed or not.
+    std::size_t Fired() const { return m_printer->Received(); }
+
+private:
+    const std::string m_folder;
+    HostManager m_manager;
+    std::unique_ptr<AlertPrinter> m_printer;
+    bundled::FeedPlayer m_player;
+    std::size_t m_deliveredBefore = 0;
+};
+
+} // namespace detail
