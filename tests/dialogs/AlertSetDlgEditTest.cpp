@@ -343,4 +343,23 @@ TEST_F(SettingsEditing, NoteIsCutOnACharacterBoundary)
     });
 }
 
+TEST_F(SettingsEditing, AnAddedConditionSurvivesOkAndARestart)
+{
+    Start(kList);
+    Run("", [&](SetDlgDriver& d) {
+        Enter(d, "2454", 48, 2, "12.5", "");
+        d.Command(IDC_SET_ADD);
+        d.Ok();
+    });
+    manager.Fini();
+    CVuRedodMgr::AlertMap().RemoveAllItems();
+    ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, (folder.string() + "/sounds/").c_str()), 1);
+    const std::vector<AlertInfo> loaded = ManagerConditions("2454.TW");
+    ASSERT_EQ(loaded.size(), 1U);
+    EXPECT_EQ(loaded[0].Field, 48);
+    EXPECT_EQ(loaded[0].Type, 2);
+    EXPECT_STREQ(loaded[0].Value1, "12.5000");
+    EXPECT_EQ(ManagerConditions("2330.TW").size(), 2U) << "the other symbols' conditions stay";
+}
+
 } // namespace
