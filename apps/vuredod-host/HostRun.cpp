@@ -56,13 +56,11 @@ struct RunInput {
     std::string folder;
 };
 
-// The main thread is the host's user-interface thread: its event loop delivers the quote
-// notifications to the manager's window and the alert notifications to the history window while
-// the proxy's thread delivers the records. Headless, the windows live on Qt's offscreen platform:
-// nothing is shown, and the history window still keeps and saves the day's alerts.
-int RunHeadless(const HostOptions& options, RunInput input, std::FILE* out, std::FILE* err)
+// Plays one session through play, which runs the event loop, then prints the summary of every
+// record the session delivered.
+template <class Play>
+int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, std::FILE* err, Play play)
 {
-    const HostApplication application(true);
     LineWriter alerts(out);
     LineWriter summaryOut(options.tsv ? err : out);
     std::size_t delivered = 0;
@@ -71,14 +69,7 @@ int RunHeadless(const HostOptions& options, RunInput input, std::FILE* out, std:
     try {
         HostSession session(input.folder, std::move(input.records), alerts,
                             options.tsv ? AlertOutput::Tsv : AlertOutput::Lines, true);
-        session.Player().SetFinishCallback([] {
-            // exit, not quit: a quit asks the windows to close first, and the history window
-            // answers a close by hiding.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        });
-        session.Start(SessionPace(options));
-        QCoreApplication::exec();
-        session.Player().Wait();
+        play(session);
         delivered = session.Delivered();
         fired = session.Fired();
     } catch (const SessionError& e) {
@@ -91,19 +82,31 @@ int RunHeadless(const HostOptions& options, RunInput input, std::FILE* out, std:
     return 0;
 }
 
+// The main thread is the host's user-interface thread: its event loop delivers the quote
+// notifications to the manager's window and the alert notifications to the history window while
+// the proxy's thread delivers the records. Headless, the windows live on Qt's offscreen platform:
+// nothing is shown, and the history window still keeps and saves the day's alerts.
+int RunHeadless(const HostOptions& options, RunInput input, std::FILE* out, std::FILE* err)
+{
+    const HostApplication application(true);
+    return PlayWithSummary(options, std::move(input), out, err, [&options](HostSession& session) {
+        session.Player().SetFinishCallback([] {
+            // exit, not quit: a quit asks the windows to close first, and the history window
+            // answers a close by hiding.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        });
+        session.Start(SessionPace(options));
+        QCoreApplication::exec();
+        session.Player().Wait();
+    });
+}
+
 // The main window until it is closed (or, asked to, until the session has played); the session
 // starts at once. The summary counts every session played.
 int RunWindowed(const HostOptions& options, RunInput input, std::FILE* out, std::FILE* err)
 {
     const HostApplication application(false);
-    LineWriter alerts(out);
-    LineWriter summaryOut(options.tsv ? err : out);
-    std::size_t delivered = 0;
-    std::size_t fired = 0;
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        HostSession session(input.folder, std::move(input.records), alerts,
-                            options.tsv ? AlertOutput::Tsv : AlertOutput::Lines, true);
+    return PlayWithSummary(options, std::move(input), out, err, [&options](HostSession& session) {
         MainWindow window(session, SessionPace(options), options.quitAfterSession);
         // The library's idle work runs whenever the event loop has nothing else to do.
         QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &window,
@@ -112,16 +115,7 @@ int RunWindowed(const HostOptions& options, RunInput input, std::FILE* out, std:
         window.StartSession();
         QCoreApplication::exec();
         session.Player().Stop();
-        delivered = session.Delivered();
-        fired = session.Fired();
-    } catch (const SessionError& e) {
-        return Fail(err, e.what());
-    }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    alerts.Flush();
-    summaryOut.Write(Summary(delivered, fired, elapsed.count()));
-    summaryOut.Flush();
-    return 0;
+    });
 }
 
 } // namespace
