@@ -3,11 +3,11 @@
 #include "platform/ui/GdiTable.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/HandleSlots.h"
 
 #include <QFont>
 
 #include <cstdint>
-#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -26,12 +26,6 @@ struct Record {
     bool stock {};
 };
 
-// The low half of a handle is the slot index plus one (no handle is null), the high half the
-// slot's generation, as the window table encodes its handles.
-constexpr unsigned kIndexBits = sizeof(std::uintptr_t) * 4;
-constexpr std::uintptr_t kIndexMask = (std::uintptr_t { 1 } << kIndexBits) - 1;
-constexpr std::uint32_t kGenerationMask = static_cast<std::uint32_t>(std::numeric_limits<std::uintptr_t>::max() >> kIndexBits);
-
 class Table {
 public:
     static Table& Instance()
@@ -43,35 +37,16 @@ public:
     HGDIOBJ Add(Record record)
     {
         const std::lock_guard lock(m_mutex);
-        std::uint32_t index = 0;
-        if (!m_free.empty()) {
-            index = m_free.back();
-            m_free.pop_back();
-        } else {
-            index = static_cast<std::uint32_t>(m_slots.size());
-            m_slots.emplace_back();
-        }
-        Slot& slot = m_slots[index];
-        slot.record = std::move(record);
-        slot.used = true;
-        const std::uintptr_t value = (static_cast<std::uintptr_t>(slot.generation) << kIndexBits) | (index + std::uintptr_t { 1 });
-        return reinterpret_cast<HGDIOBJ>(value);
+        return reinterpret_cast<HGDIOBJ>(m_slots.Add(std::move(record)));
     }
 
     bool Remove(HGDIOBJ object)
     {
         const std::lock_guard lock(m_mutex);
-        Slot* slot = Find(object);
-        if (slot == nullptr || slot->record.stock)
+        const Record* record = m_slots.Find(reinterpret_cast<std::uintptr_t>(object));
+        if (record == nullptr || record->stock)
             return false;
-        slot->record = {};
-        slot->used = false;
-        // Generation 0 is never issued, so a wrapped counter cannot revive the first handles.
-        slot->generation = (slot->generation + 1) & kGenerationMask;
-        if (slot->generation == 0)
-            slot->generation = 1;
-        m_free.push_back(static_cast<std::uint32_t>(slot - m_slots.data()));
-        return true;
+        return m_slots.Remove(reinterpret_cast<std::uintptr_t>(object));
     }
 
     // Runs f on the live record of the handle under the lock; false for a stale handle.
@@ -79,35 +54,16 @@ public:
     bool With(HGDIOBJ object, F&& f)
     {
         const std::lock_guard lock(m_mutex);
-        Slot* slot = Find(object);
-        if (slot == nullptr)
+        Record* record = m_slots.Find(reinterpret_cast<std::uintptr_t>(object));
+        if (record == nullptr)
             return false;
-        f(slot->record);
+        f(*record);
         return true;
     }
 
 private:
-    struct Slot {
-        Record record;
-        std::uint32_t generation { 1 };
-        bool used {};
-    };
-
-    Slot* Find(HGDIOBJ object)
-    {
-        const auto value = reinterpret_cast<std::uintptr_t>(object);
-        const std::uintptr_t indexPlusOne = value & kIndexMask;
-        if (indexPlusOne == 0 || indexPlusOne > m_slots.size())
-            return nullptr;
-        Slot& slot = m_slots[indexPlusOne - 1];
-        if (!slot.used || slot.generation != static_cast<std::uint32_t>(value >> kIndexBits))
-            return nullptr;
-        return &slot;
-    }
-
     std::mutex m_mutex;
-    std::vector<Slot> m_slots;
-    std::vector<std::uint32_t> m_free;
+    HandleSlots<Record> m_slots;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // slot index and the slot's generation, so a handle of a destroyed window never names a later one.
 #pragma once
 
+#include "platform/ui/HandleSlots.h"
 #include "platform/ui/WinMessages.h"
 
 #include <cstdint>
@@ -39,17 +40,8 @@ public:
     bool Rebind(HWND hwnd, CWnd* wnd);
 
 private:
-    struct Slot {
-        WindowRecord record;
-        std::uint32_t generation { 1 };
-        bool used {};
-    };
-    // The slot a handle names; none when the handle is stale or was never issued.
-    std::optional<std::size_t> IndexOf(HWND hwnd) const;
-
     mutable std::mutex m_mutex;
-    std::vector<Slot> m_slots;
-    std::vector<std::uint32_t> m_free;
+    HandleSlots<WindowRecord> m_slots;
 };
 
 } // namespace detail
