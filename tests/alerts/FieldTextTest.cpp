@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -352,18 +353,37 @@ TEST(FormatAbbrev, ThresholdsAreInclusive)
     }
 }
 
+namespace {
+
+// A row of FormatFieldValue's cases: symbol, quote 13 (total volume), value, field, the text and
+// whether it is abbreviated.
+struct FieldValueCase {
+    const char* id;
+    std::int32_t total;
+    double value;
+    std::int32_t field;
+    const char* text;
+    bool abbreviated;
+};
+
+void CheckFieldValues(std::span<const FieldValueCase> cases)
+{
+    for (const FieldValueCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " value " << c.value << " field " << c.field << " total " << c.total);
+        const Record r = Make(c.id, 4, { { 13, c.total } });
+        CString text("left over");
+        EXPECT_EQ(FormatFieldValue(r.get(), text, c.value, c.field) != FALSE, c.abbreviated);
+        EXPECT_EQ(text.str(), c.text);
+    }
+}
+
+} // namespace
+
 TEST_F(FieldText, FormatFieldValueBySymbolType)
 {
     InstallExtraSymbols();
     // columns: symbol, quote 13 (total volume), value, field, text, abbreviated
-    const struct {
-        const char* id;
-        std::int32_t total;
-        double value;
-        std::int32_t field;
-        const char* text;
-        bool abbreviated;
-    } cases[] = {
+    const FieldValueCase cases[] = {
         { "USX.US", 0, 12345, 51, "123K", true },      // type 16 subtype 2, unit 10
         { "FND.TW", 0, 5, 51, "5", false },            // type 7: whole
         { "D0.TW", 0, -7.9, 14, "-7", false },         // type 1: truncated
@@ -378,26 +398,13 @@ TEST_F(FieldText, FormatFieldValueBySymbolType)
         { "D0.TW", 0, 3e9, 51, "--", false },          // no int32 value: absent
         { "D0.TW", 0, -2147483648.0, 51, "--", false },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.id << " value " << c.value << " field " << c.field << " total " << c.total);
-        const Record r = Make(c.id, 4, { { 13, c.total } });
-        CString text("left over");
-        EXPECT_EQ(FormatFieldValue(r.get(), text, c.value, c.field) != FALSE, c.abbreviated);
-        EXPECT_EQ(text.str(), c.text);
-    }
+    CheckFieldValues(cases);
 }
 
 TEST_F(FieldText, FormatFieldValueOfBundledSymbols)
 {
     // columns: symbol, quote 13 (total volume), value, field, text, abbreviated
-    const struct {
-        const char* id;
-        std::int32_t total;
-        double value;
-        std::int32_t field;
-        const char* text;
-        bool abbreviated;
-    } cases[] = {
+    const FieldValueCase cases[] = {
         { "AAPL.US", 0, 12345, 51, "12.3K", true },       // type 16 subtype 2, unit 1
         { "0700.HK", 0, 12345, 51, "1234500", false },    // type 16 subtype 1, unit 100
         { "2330.TW", 0, 5, 14, "5000", false },           // type 1, unit 1000
@@ -409,13 +416,7 @@ TEST_F(FieldText, FormatFieldValueOfBundledSymbols)
         { "600519.SH", 0, 0, 52, "0", false },
         { "USDTWD.FX", 0, 42, 51, "42", false },          // type 17
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.id << " value " << c.value << " field " << c.field << " total " << c.total);
-        const Record r = Make(c.id, 4, { { 13, c.total } });
-        CString text("left over");
-        EXPECT_EQ(FormatFieldValue(r.get(), text, c.value, c.field) != FALSE, c.abbreviated);
-        EXPECT_EQ(text.str(), c.text);
-    }
+    CheckFieldValues(cases);
 }
 
 TEST_F(FieldText, VolumeFormats)
