@@ -13,7 +13,9 @@
 
 void AlertEventProc(AlertDataNotify::AlertData* record)
 {
-    detail::ManagerRegistry::Instance().ForEach([record](CVuRedodMgr* manager) {
+    // Taken once: the registry lives until the library unloads.
+    static detail::ManagerRegistry& registry = detail::ManagerRegistry::Instance();
+    registry.ForEach([record](CVuRedodMgr* manager) {
         if (manager != nullptr)
             manager->AlertDataNotify(record);
     });

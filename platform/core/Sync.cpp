@@ -62,7 +62,9 @@ BOOL CCriticalSection::Lock()
 
 BOOL CCriticalSection::Lock(DWORD timeoutMs)
 {
-    if (m_owner == std::this_thread::get_id()) {
+    // Relaxed is enough: a thread can only ever read its own id back if it stored it itself, and
+    // its own stores it always sees in order.
+    if (m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
         if (m_nDepth == std::numeric_limits<int>::max())
             detail::ThrowSyncError(EAGAIN);
         ++m_nDepth;
@@ -80,7 +82,7 @@ BOOL CCriticalSection::Lock(DWORD timeoutMs)
         rc = pthread_mutex_timedlock(&m_mutex, &deadline);
     }
     if (rc == 0) {
-        m_owner = std::this_thread::get_id();
+        m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
         m_nDepth = 1;
         return TRUE;
     }
@@ -91,11 +93,11 @@ BOOL CCriticalSection::Lock(DWORD timeoutMs)
 
 BOOL CCriticalSection::Unlock()
 {
-    if (m_owner != std::this_thread::get_id())
+    if (m_owner.load(std::memory_order_relaxed) != std::this_thread::get_id())
         return FALSE;
     if (--m_nDepth > 0)
         return TRUE;
-    m_owner = std::thread::id();
+    m_owner.store(std::thread::id(), std::memory_order_relaxed);
     return pthread_mutex_unlock(&m_mutex) == 0 ? TRUE : FALSE;
 }
 
