@@ -9,9 +9,12 @@
 #include "host/LMSProxy.h"
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
+#include "manager/KeyFilter.h"
 #include "persistence/AlertMap.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -35,6 +38,33 @@ CAlertItem* ItemAt(std::string_view key, bool& found)
     CObject* value = nullptr;
     found = Items().Lookup(key, value) != FALSE;
     return static_cast<CAlertItem*>(value);
+}
+
+// The read-ID map changes only in ReBuildReadIDMap, under the write lock.
+std::atomic<std::uint64_t> g_readIDVersion { 0 };
+
+// The keys any record can reach, for the check before the lock.
+detail::KeyFilter& Reachable()
+{
+    static detail::KeyFilter filter;
+    return filter;
+}
+
+// Under the write lock: the filter follows both maps' keys.
+void RefreshReachable()
+{
+    static const CVuRedodMgr::ReadIDMap& readIDs = CVuRedodMgr::AlertReadIDMap();
+    const std::size_t keyCount = static_cast<std::size_t>(Items().GetCount()) + readIDs.size();
+    Reachable().Refresh(Items().GetKeyVersion(), g_readIDVersion.load(std::memory_order_relaxed), keyCount, [](auto add) {
+        for (POSITION pos = Items().GetStartPosition(); pos != nullptr;) {
+            CString key;
+            CObject* value = nullptr;
+            Items().GetNextAssoc(pos, key, value);
+            add(key.view());
+        }
+        for (const auto& [readID, keys] : readIDs)
+            add(readID.view());
+    });
 }
 
 bool HasEnabledCondition(const CAlertItem& item)
@@ -88,6 +118,11 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     if (data == nullptr)
         return;
     const detail::SymbolIdText id = detail::FormSymbolId(*data);
+    const std::string_view key = id.view();
+    // A record of a symbol that no map holds would find nothing under the lock: it neither waits
+    // for the lock nor needs its Field 5 read (a read without effects).
+    if (!Reachable().MayReach(key, Items().GetKeyVersion(), g_readIDVersion.load(std::memory_order_acquire)))
+        return;
     // The raw value is what GetFieldText returns; only its text would need formatting.
     if (detail::BoardFieldValue(*data, id) == kNoAlertValue)
         return;
@@ -95,10 +130,10 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     static CRWLock& lock = AlertWLock();
     static const ReadIDMap& readIDs = AlertReadIDMap();
     const detail::WriteGuard guard(lock);
+    RefreshReachable();
     // Every item the record goes to reads the same record-wide facts; they read nothing until an
-    // item asks, so a record of a symbol without alerts costs the two look-ups and the lock.
+    // item asks.
     detail::RecordFacts facts(data, id);
-    const std::string_view key = id.view();
     const Dispatch direct = DispatchTo(key, facts, nullptr);
     if (!direct.proceed)
         return;
@@ -198,6 +233,8 @@ void CVuRedodMgr::ReBuildReadIDMap()
         if (!known)
             keys.push_back(key);
     }
+    g_readIDVersion.store(g_readIDVersion.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    RefreshReachable();
 }
 
 void CVuRedodMgr::GetAlertMap(CAlertMap<CAlertItem>& out)

@@ -174,6 +174,7 @@ CObject*& CMapStringToOb::operator[](detail::MapKey key)
     assoc->m_pNext = *link;
     *link = assoc;
     ++m_nCount;
+    KeysChanged();
     return assoc->m_pValue;
 }
 
@@ -192,6 +193,7 @@ BOOL CMapStringToOb::RemoveKey(detail::MapKey key)
     assoc->m_bFree = true;
     m_pool.Free(assoc);
     --m_nCount;
+    KeysChanged();
     return TRUE;
 }
 
@@ -199,6 +201,8 @@ void CMapStringToOb::RemoveAll()
 {
     std::vector<CAssoc*>().swap(m_buckets);
     m_pool.Clear();
+    if (m_nCount != 0)
+        KeysChanged();
     m_nCount = 0;
     m_nHashTableSize = m_nInitialHashTableSize;
 }

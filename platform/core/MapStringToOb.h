@@ -6,6 +6,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/WinTypes.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +63,11 @@ public:
     // Returns the association at rNextPosition and moves it to the next one (null after the last).
     void GetNextAssoc(POSITION& rNextPosition, CString& rKey, CObject*& rValue) const;
 
+    // Moves on whenever a key is added or removed (not when a value changes). Safe to read from
+    // any thread while the map's own thread changes it: a reader that sees the number it saw
+    // before may take the keys it knew then as still held.
+    std::uint64_t GetKeyVersion() const { return m_keyVersion.load(std::memory_order_acquire); }
+
     UINT GetHashTableSize() const { return m_nHashTableSize; }
     // Sets the number of buckets (at least 1), now or at the first insertion; keys already held are
     // redistributed. The table still grows later when the keys outnumber the buckets.
@@ -81,6 +88,8 @@ private:
     CAssoc** FindLink(std::string_view key, UINT hash);
     CAssoc* FirstFrom(std::size_t bucket) const;
     void Rehash(UINT hashSize);
+    // The map has one writer at a time, so the version moves without a read-modify-write.
+    void KeysChanged() { m_keyVersion.store(m_keyVersion.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
 
     std::vector<CAssoc*> m_buckets;
     detail::NodePool<CAssoc> m_pool;
@@ -88,4 +97,5 @@ private:
     UINT m_nHashTableSize { 17 };
     // The size InitHashTable chose (or the default), to which RemoveAll returns.
     UINT m_nInitialHashTableSize { 17 };
+    std::atomic<std::uint64_t> m_keyVersion { 0 };
 };

@@ -289,6 +289,42 @@ TEST_F(ManagerDispatch, FieldFiveDropTakesNoLock)
     EXPECT_EQ(manager.Fini(), 1);
 }
 
+TEST_F(ManagerDispatch, ARecordNoMapHoldsTakesNoLockAndKeysAddedLaterAreReached)
+{
+    Folder folder("unheld");
+    folder.WriteList({ { "2330.TW" } });
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    std::future<bool> passed;
+    {
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        passed = std::async(std::launch::async, [] { return Deliver({ .symbol = "2317.TW" }); });
+        EXPECT_EQ(passed.wait_for(5s), std::future_status::ready) << "a symbol without alerts waited for the lock";
+    }
+    EXPECT_TRUE(passed.get());
+    EXPECT_EQ(HistCount("2317.TW"), 0);
+
+    // A key filed straight into the map is reached by the next record, and one removed is not.
+    {
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        auto* item = new CAlertItem("2317.TW");
+        item->AddAlertInfo(Condition("1"));
+        CVuRedodMgr::AlertMap().SetAt("2317.TW", item);
+    }
+    ASSERT_TRUE(Deliver({ .symbol = "2317.TW" }));
+    EXPECT_EQ(HistCount("2317.TW"), 1);
+    {
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        CObject* item = nullptr;
+        ASSERT_TRUE(CVuRedodMgr::AlertMap().Lookup("2330.TW", item));
+        CVuRedodMgr::AlertMap().RemoveKey("2330.TW");
+        delete item;
+    }
+    ASSERT_TRUE(Deliver({ .symbol = "2330.TW" }));
+    EXPECT_EQ(HistCount("2330.TW"), 0);
+    EXPECT_EQ(manager.Fini(), 1);
+}
+
 TEST_F(ManagerDispatch, ReadIdRecordsReachTheItemsListedUnderThem)
 {
     // Columns: the item's key, the ID the proxy reports it under (the bundled directory's read ID).

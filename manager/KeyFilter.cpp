@@ -1,0 +1,80 @@
+// The lock-free pre-check of a record's key: a sequence-counted bit set of key hashes.
+#include "manager/KeyFilter.h"
+
+#include "platform/core/CString.h"
+
+namespace detail {
+
+namespace {
+
+// The short-ID hash the maps use, whose halves are each well mixed: one probe from each.
+std::uint64_t HashOf(std::string_view key)
+{
+    return CStringHash {}(key);
+}
+
+} // namespace
+
+namespace {
+
+// The word a key's bits are in, and its two bits there.
+struct Probe {
+    std::size_t word;
+    std::uint64_t bits;
+};
+
+Probe ProbeOf(std::string_view key, std::size_t wordMask)
+{
+    const std::uint64_t h = HashOf(key);
+    const std::uint64_t bits = (std::uint64_t { 1 } << (h & 63)) | (std::uint64_t { 1 } << ((h >> 6) & 63));
+    return { static_cast<std::size_t>(h >> 32) & wordMask, bits };
+}
+
+} // namespace
+
+bool KeyFilter::MayReach(std::string_view key, std::uint64_t alertVersion, std::uint64_t readIDVersion) const
+{
+    const std::uint64_t before = m_sequence.load(std::memory_order_acquire);
+    if ((before & 1) != 0 || !m_built.load(std::memory_order_relaxed) ||
+        m_alertVersion.load(std::memory_order_relaxed) != alertVersion ||
+        m_readIDVersion.load(std::memory_order_relaxed) != readIDVersion)
+        return true;
+    const Probe probe = ProbeOf(key, m_wordMask.load(std::memory_order_relaxed));
+    const bool held = (m_words[probe.word].load(std::memory_order_relaxed) & probe.bits) == probe.bits;
+    // What was read counts only if no rebuild began meanwhile.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (m_sequence.load(std::memory_order_relaxed) != before)
+        return true;
+    return held;
+}
+
+void KeyFilter::BeginRebuild(std::size_t keyCount)
+{
+    m_sequence.store(m_sequence.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    // The odd count is visible before any bit changes.
+    std::atomic_thread_fence(std::memory_order_release);
+    // Sixteen bits a key, so that about one check in fifty of a key not held looks under the lock.
+    std::size_t words = 8;
+    while (words < kMaxWords && words * 64 < keyCount * 16)
+        words *= 2;
+    m_wordMask.store(words - 1, std::memory_order_relaxed);
+    for (std::size_t i = 0; i < words; ++i)
+        m_words[i].store(0, std::memory_order_relaxed);
+}
+
+void KeyFilter::Add(std::string_view key)
+{
+    const Probe probe = ProbeOf(key, m_wordMask.load(std::memory_order_relaxed));
+    std::atomic<std::uint64_t>& word = m_words[probe.word];
+    word.store(word.load(std::memory_order_relaxed) | probe.bits, std::memory_order_relaxed);
+}
+
+void KeyFilter::EndRebuild(std::uint64_t alertVersion, std::uint64_t readIDVersion)
+{
+    m_alertVersion.store(alertVersion, std::memory_order_relaxed);
+    m_readIDVersion.store(readIDVersion, std::memory_order_relaxed);
+    m_built.store(true, std::memory_order_relaxed);
+    m_sequence.store(m_sequence.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+} // namespace detail
