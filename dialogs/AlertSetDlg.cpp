@@ -171,13 +171,7 @@ void CAlertSetDlg::RefreshList(BOOL focus)
     }
 
     if (m_sSymbolID.IsEmpty() && m_lstAlert.GetItemCount() > 0) {
-        SelectRowAlone(0);
-        AlertInfo* const condition = RowCondition(0);
-        if (const CAlertItem* const owner = OwnerOf(condition))
-            LoadAlertInfo(owner->GetID(), condition, FALSE);
-        m_btnAdd.EnableWindow(TRUE);
-        m_btnModify.EnableWindow(TRUE);
-        m_btnDelete.EnableWindow(TRUE);
+        ShowFirstRow();
     } else {
         AlertInfo fresh;
         InitAlertInfo(fresh);
@@ -240,6 +234,17 @@ void CAlertSetDlg::SelectRowAlone(int row)
     m_lstAlert.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_lstAlert.EnsureVisible(row, FALSE);
     m_lstAlert.Invalidate();
+}
+
+void CAlertSetDlg::ShowFirstRow()
+{
+    SelectRowAlone(0);
+    AlertInfo* const condition = RowCondition(0);
+    if (const CAlertItem* const owner = OwnerOf(condition))
+        LoadAlertInfo(owner->GetID(), condition, FALSE);
+    m_btnAdd.EnableWindow(TRUE);
+    m_btnModify.EnableWindow(TRUE);
+    m_btnDelete.EnableWindow(TRUE);
 }
 
 void CAlertSetDlg::ToggleCheck(int row)

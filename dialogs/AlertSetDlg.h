@@ -76,6 +76,8 @@ private:
     CAlertItem* OwnerOf(const AlertInfo* info) const;
     // Deselects every row (check boxes kept) and selects row alone, scrolled into view.
     void SelectRowAlone(int row);
+    // Selects row 0 alone, shows its condition and enables Add, Modify and Delete.
+    void ShowFirstRow();
     int SelectedRow() const;
     // The item filed under id, created and filed when there is none.
     CAlertItem* ItemFor(const CString& id);

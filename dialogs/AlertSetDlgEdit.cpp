@@ -407,13 +407,7 @@ void CAlertSetDlg::OnDelete()
         }
     }
     if (m_lstAlert.GetItemCount() > 0) {
-        SelectRowAlone(0);
-        AlertInfo* const condition = RowCondition(0);
-        if (const CAlertItem* const owner = OwnerOf(condition))
-            LoadAlertInfo(owner->GetID(), condition, FALSE);
-        m_btnAdd.EnableWindow(TRUE);
-        m_btnModify.EnableWindow(TRUE);
-        m_btnDelete.EnableWindow(TRUE);
+        ShowFirstRow();
     } else {
         m_btnModify.EnableWindow(FALSE);
         m_btnDelete.EnableWindow(FALSE);

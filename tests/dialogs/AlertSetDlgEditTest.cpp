@@ -9,6 +9,11 @@
 
 namespace {
 
+using testing_support::ConditionText;
+using testing_support::kBidBetween;
+using testing_support::kList;
+using testing_support::kPriceCross;
+using testing_support::kVolumeCross;
 using testing_support::MakeCondition;
 using testing_support::SetDlgDriver;
 using testing_support::SetDlgTest;
@@ -16,13 +21,6 @@ using testing_support::Stored;
 using testing_support::StringText;
 using testing_support::Utf8;
 
-// As the dialog stores them: a condition of one value carries the second box's 0 as well.
-const AlertInfo kPriceCross = MakeCondition(2, 48, 1, "600.0000", "0.0000", 1, "n1");
-const AlertInfo kBidBetween = MakeCondition(1, 49, 1, "10.0000", "20.0000", 0, "n2");
-const AlertInfo kVolumeCross = MakeCondition(2, 72, 8, "5000", "0", 1, "");
-const std::vector<Stored> kList { { "2330.TW", kPriceCross }, { "2330.TW", kBidBetween }, { "2317.TW", kVolumeCross } };
-
-std::string ConditionText(const AlertInfo& info) { return Utf8(FormatCondition(&info)); }
 std::string ConditionName(int type) { return StringText(IDS_CONDITION_NAME_BASE + static_cast<UINT>(type)); }
 
 // Sets the editing controls to one condition of the symbol typed.

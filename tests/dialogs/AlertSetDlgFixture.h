@@ -7,6 +7,7 @@
 
 #include "alerts/AlertInfo.h"
 #include "alerts/AlertItem.h"
+#include "alerts/ConditionText.h"
 #include "dialogs/AlertSetDlg.h"
 #include "host/bundled/HostSettings.h"
 #include "host/bundled/SymbolSearch.h"
@@ -359,6 +360,18 @@ inline std::string StringText(UINT id)
     CString text;
     text.LoadString(id);
     return Utf8(text);
+}
+
+// The list most tests start from, as the dialog stores its conditions: a condition of one value
+// carries the second box's 0 as well.
+inline const AlertInfo kPriceCross = MakeCondition(2, 48, 1, "600.0000", "0.0000", 1, "n1");
+inline const AlertInfo kBidBetween = MakeCondition(1, 49, 1, "10.0000", "20.0000", 0, "n2");
+inline const AlertInfo kVolumeCross = MakeCondition(2, 72, 8, "5000", "0", 1, "");
+inline const std::vector<Stored> kList { { "2330.TW", kPriceCross }, { "2330.TW", kBidBetween }, { "2317.TW", kVolumeCross } };
+
+inline std::string ConditionText(const AlertInfo& info)
+{
+    return Utf8(FormatCondition(&info));
 }
 
 } // namespace testing_support

@@ -17,6 +17,11 @@
 namespace {
 
 using testing_support::Local;
+using testing_support::ConditionText;
+using testing_support::kBidBetween;
+using testing_support::kList;
+using testing_support::kPriceCross;
+using testing_support::kVolumeCross;
 using testing_support::MakeCondition;
 using testing_support::SetDlgDriver;
 using testing_support::SetDlgTest;
@@ -24,12 +29,6 @@ using testing_support::Stored;
 using testing_support::StringText;
 using testing_support::Utf8;
 
-const AlertInfo kPriceCross = MakeCondition(2, 48, 1, "600.0000", "0.0000", 1, "n1");
-const AlertInfo kBidBetween = MakeCondition(1, 49, 1, "10.0000", "20.0000", 0, "n2");
-const AlertInfo kVolumeCross = MakeCondition(2, 72, 8, "5000", "0", 1, "");
-const std::vector<Stored> kList { { "2330.TW", kPriceCross }, { "2330.TW", kBidBetween }, { "2317.TW", kVolumeCross } };
-
-std::string ConditionText(const AlertInfo& info) { return Utf8(FormatCondition(&info)); }
 
 // The symbol edit's text for each symbol of the list: the short code and the name.
 const std::map<std::string, std::string> kEditTexts { { "2330.TW", "2330 台積電" }, { "2317.TW", "2317 鴻海" } };
