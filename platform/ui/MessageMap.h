@@ -90,6 +90,8 @@ protected:                                                                      
     { WM_SIZE, 0, 0, 0, AfxSig_vwii, { .pfn_vwii = static_cast<AFX_PMSGW_VWII>(&ThisClass::OnSize) } },
 #define ON_WM_SHOWWINDOW()                                                                                        \
     { WM_SHOWWINDOW, 0, 0, 0, AfxSig_vbw, { .pfn_vbw = static_cast<AFX_PMSGW_VBW>(&ThisClass::OnShowWindow) } },
+#define ON_WM_MOUSEMOVE()                                                                                         \
+    { WM_MOUSEMOVE, 0, 0, 0, AfxSig_vwp, { .pfn_vwp = static_cast<AFX_PMSGW_VWP>(&ThisClass::OnMouseMove) } },
 #define ON_WM_LBUTTONDOWN()                                                                                       \
     { WM_LBUTTONDOWN, 0, 0, 0, AfxSig_vwp, { .pfn_vwp = static_cast<AFX_PMSGW_VWP>(&ThisClass::OnLButtonDown) } },
 #define ON_WM_LBUTTONUP()                                                                                         \

@@ -116,9 +116,12 @@ std::string StaticDisplayText(const std::string& text, DWORD style)
     return shown;
 }
 
-// The button message of a mouse event; WM_NULL for buttons other than left and right.
+// The message of a mouse event; WM_NULL for buttons other than left and right. A widget sees
+// moves without a button held only when it tracks the mouse.
 UINT MouseMessage(const QMouseEvent& e)
 {
+    if (e.type() == QEvent::MouseMove)
+        return WM_MOUSEMOVE;
     const bool down = e.type() != QEvent::MouseButtonRelease;
     if (e.button() == Qt::LeftButton)
         return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
@@ -246,6 +249,7 @@ private:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
             return Mouse(static_cast<QMouseEvent*>(e));
         case QEvent::Close:
             e->ignore();

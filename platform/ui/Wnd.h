@@ -151,6 +151,7 @@ protected:
     void OnDestroy();
     void OnSize(UINT type, int cx, int cy);
     void OnShowWindow(BOOL show, UINT status);
+    void OnMouseMove(UINT flags, CPoint point);
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
     void OnRButtonDown(UINT flags, CPoint point);

@@ -6,6 +6,7 @@
 
 namespace {
 constexpr COLORREF kButtonFace = RGB(240, 240, 240);
+constexpr COLORREF kHotFace = RGB(229, 241, 251);
 constexpr COLORREF kButtonLight = RGB(255, 255, 255);
 constexpr COLORREF kButtonShadow = RGB(160, 160, 160);
 constexpr COLORREF kButtonText = RGB(0, 0, 0);
@@ -48,10 +49,12 @@ void CRecordItemVirtualButton::Draw(XTP_REPORTRECORDITEM_DRAWARGS* args, const X
     button.DeflateRect(kButtonMargin, kButtonMargin);
     if (button.IsRectEmpty())
         return;
-    dc->FillSolidRect(&button, kButtonFace);
-    dc->Draw3dRect(&button, kButtonLight, kButtonShadow);
     const CArgs* action = GetAction();
-    const COLORREF oldColour = dc->SetTextColor(action != nullptr && action->m_bEnabled ? kButtonText : kGreyText);
+    const bool enabled = action != nullptr && action->m_bEnabled;
+    const bool hot = enabled && args->pRow != nullptr && args->pRow->GetIndex() == m_nHotRow;
+    dc->FillSolidRect(&button, hot ? kHotFace : kButtonFace);
+    dc->Draw3dRect(&button, kButtonLight, kButtonShadow);
+    const COLORREF oldColour = dc->SetTextColor(enabled ? kButtonText : kGreyText);
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     dc->DrawText(metrics.strText, &button, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
     dc->SetBkMode(oldMode);
@@ -64,4 +67,9 @@ void CRecordItemVirtualButton::OnClick(XTP_REPORTRECORDITEM_CLICKARGS* args)
     if (args == nullptr || args->pControl == nullptr || action == nullptr || !action->m_bEnabled)
         return;
     args->pControl->SendNotifyMessage(NM_REPORT_BUTTONCLICK, args->pRow, args->pColumn, this, args->ptClient);
+}
+
+void CRecordItemVirtualButton::OnMouseMove(UINT, CPoint, XTP_REPORTRECORDITEM_CLICKARGS* args)
+{
+    m_nHotRow = args != nullptr && args->pRow != nullptr ? args->pRow->GetIndex() : -1;
 }

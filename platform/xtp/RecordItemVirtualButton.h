@@ -52,12 +52,19 @@ public:
     // The first action; null without one.
     const CArgs* GetAction() const;
 
-    // A raised button filling the cell but for a small margin, the cell's text centred on it.
+    // A raised button filling the cell but for a small margin, the cell's text centred on it; lit
+    // while the mouse is over an enabled one.
     void Draw(XTP_REPORTRECORDITEM_DRAWARGS* args, const XTP_REPORTRECORDITEM_METRICS& metrics) override;
+    // Remembers the row whose button the mouse is over (one item stands for every row of a
+    // virtual grid).
+    void OnMouseMove(UINT flags, CPoint point, XTP_REPORTRECORDITEM_CLICKARGS* args) override;
+    // The row whose button the mouse is over; -1 for none.
+    int GetHotRow() const { return m_nHotRow; }
     // With an enabled action: the control sends its parent WM_NOTIFY NM_REPORT_BUTTONCLICK naming
     // the row, column and this item.
     void OnClick(XTP_REPORTRECORDITEM_CLICKARGS* args) override;
 
 private:
     std::unique_ptr<CActionArgs> m_pActions;
+    int m_nHotRow { -1 };
 };

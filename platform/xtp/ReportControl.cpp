@@ -38,6 +38,7 @@ BEGIN_MESSAGE_MAP(CXTPReportControl, CWnd)
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_RBUTTONDOWN()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CXTPReportControl::CXTPReportControl() : m_pPaintManager(std::make_unique<CXTPReportPaintManager>(this)) {}
@@ -333,4 +334,30 @@ void CXTPReportControl::OnRButtonDown(UINT flags, CPoint point)
         FocusAndSelect(row, flags);
     else if (row != nullptr)
         SetFocusedRow(row);
+}
+
+void CXTPReportControl::OnMouseMove(UINT flags, CPoint point)
+{
+    CXTPReportRow* row = m_header.HitTest(point) == nullptr ? HitTest(point) : nullptr;
+    CXTPReportColumn* column = row != nullptr ? HitTestColumn(point) : nullptr;
+    const int hotRow = column != nullptr ? row->GetIndex() : -1;
+    const int hotItem = column != nullptr ? column->GetItemIndex() : -1;
+    if (hotRow == m_nHotRow && hotItem == m_nHotItemIndex)
+        return;
+    if (m_nHotRow >= 0 && m_nHotRow < m_rows.GetCount()) {
+        CXTPReportRow* left = m_rows.GetAt(m_nHotRow);
+        if (CXTPReportRecordItem* item = left->GetRecord()->GetItem(m_nHotItemIndex)) {
+            XTP_REPORTRECORDITEM_CLICKARGS leaving { this, nullptr, nullptr, item, CRect(), point };
+            item->OnMouseMove(flags, point, &leaving);
+        }
+    }
+    m_nHotRow = hotRow;
+    m_nHotItemIndex = hotItem;
+    if (column != nullptr) {
+        XTP_REPORTRECORDITEM_CLICKARGS entering { this, row, column, row->GetRecord()->GetItem(column),
+                                                  GetCellRect(hotRow, column), point };
+        if (entering.pItem != nullptr)
+            entering.pItem->OnMouseMove(flags, point, &entering);
+    }
+    RedrawControl();
 }

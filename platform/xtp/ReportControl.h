@@ -120,6 +120,8 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
     void OnRButtonDown(UINT flags, CPoint point);
+    // Tells the items whose cells the mouse enters and leaves.
+    void OnMouseMove(UINT flags, CPoint point);
     // The item view follows the window's size whatever the message map does with WM_SIZE.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -150,6 +152,10 @@ private:
     // The cell a left press went down on, for the click on its release.
     int m_nPressedRow { -1 };
     CXTPReportColumn* m_pPressedCellColumn {};
+    // The cell under the mouse: its row and its column's item index; -1 for none. Kept by index,
+    // since columns and the virtual record may be replaced while the mouse rests.
+    int m_nHotRow { -1 };
+    int m_nHotItemIndex { -1 };
 
     std::unique_ptr<detail::ReportWidgets> m_pWidgets;
 };

@@ -27,6 +27,8 @@ void CXTPReportRecordItem::Draw(XTP_REPORTRECORDITEM_DRAWARGS* args, const XTP_R
 
 void CXTPReportRecordItem::OnClick(XTP_REPORTRECORDITEM_CLICKARGS*) {}
 
+void CXTPReportRecordItem::OnMouseMove(UINT, CPoint, XTP_REPORTRECORDITEM_CLICKARGS*) {}
+
 CXTPReportRecord::CXTPReportRecord() = default;
 CXTPReportRecord::~CXTPReportRecord() = default;
 

@@ -57,6 +57,9 @@ public:
     virtual void Draw(XTP_REPORTRECORDITEM_DRAWARGS* args, const XTP_REPORTRECORDITEM_METRICS& metrics);
     // A left click released on the cell it was pressed on. Nothing by default.
     virtual void OnClick(XTP_REPORTRECORDITEM_CLICKARGS* args);
+    // The mouse came onto the cell of args, or left the item's cell (args->pRow null); the
+    // control repaints the cells it leaves and enters. Nothing by default.
+    virtual void OnMouseMove(UINT flags, CPoint point, XTP_REPORTRECORDITEM_CLICKARGS* args);
 
 private:
     CString m_strCaption;

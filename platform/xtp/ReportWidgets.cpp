@@ -126,8 +126,15 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
             ForwardMouse(static_cast<QMouseEvent*>(e), viewport());
             return true;
+        case QEvent::Leave: {
+            // Leaving the rows is a move to where no cell is.
+            QMouseEvent away(QEvent::MouseMove, QPointF(-1, -1), QPointF(-1, -1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            static_cast<QObject*>(m_peer)->event(&away);
+            return QTableView::viewportEvent(e);
+        }
         default:
             return QTableView::viewportEvent(e);
         }
@@ -203,6 +210,7 @@ public:
         m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         m_view->setShowGrid(false);
         m_view->setWordWrap(false);
+        m_view->viewport()->setMouseTracking(true);
         m_view->setTabKeyNavigation(false);
         m_view->verticalHeader()->hide();
         m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -63,6 +63,29 @@ TEST(ButtonCell, DrawsItsTextAsAButton)
     EXPECT_EQ(t.grid->GetCellText(0, t.grid->GetColumns()->GetAt(0)), CString("下單"));
 }
 
+TEST(ButtonCell, LightsUpWhileTheMouseIsOverIt)
+{
+    TestGrid t;
+    const std::vector<CString> texts { "下單", "下單", "下單" };
+    auto* button = dynamic_cast<CRecordItemVirtualButton*>(t.Show(3, &texts)->GetItem(0));
+    ASSERT_NE(button, nullptr);
+    const CRect cell = t.grid->GetCellRect(1, t.grid->GetColumns()->GetAt(0));
+    const QRgb resting = t.Render().pixel(cell.left + 4, cell.top + 3);
+
+    // Columns: where the mouse moves (row, column; -1 for away from every row) and the row
+    // whose button must be lit then.
+    const struct {
+        int row, column, hot;
+    } moves[] = { { 1, 0, 1 }, { 2, 0, 2 }, { 2, 1, -1 }, { 1, 0, 1 }, { -1, 0, -1 } };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(testing::Message() << "row " << m.row << " column " << m.column);
+        t.Send(WM_MOUSEMOVE, m.row >= 0 ? t.CellCentre(m.row, m.column) : CPoint(-1, -1));
+        EXPECT_EQ(button->GetHotRow(), m.hot);
+        const QRgb shown = t.Render().pixel(cell.left + 4, cell.top + 3);
+        EXPECT_EQ(shown != resting, m.hot == 1) << "row 1's face";
+    }
+}
+
 TEST(ButtonCell, CellsCompareByCaption)
 {
     // Columns: the two captions and the sign of the comparison (CString::Compare order); a
