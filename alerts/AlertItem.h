@@ -2,7 +2,7 @@
 #pragma once
 
 #include "alerts/AlertInfo.h"
-#include "alerts/Evaluation.h"
+#include "alerts/ConditionPlan.h"
 #include "alerts/SymbolFacts.h"
 #include "manager/Export.h"
 #include "persistence/XmlNode.h"
@@ -94,9 +94,10 @@ private:
     // The host's facts of the item's own symbol, kept from the last record of that ID so that the
     // next one need not look the symbol up.
     detail::KeptSymbolFacts m_symbolFacts;
-    // By list position, built at the first evaluation. Each entry is checked against the texts it
-    // was read from, so a list changed in any way (or a copy) at worst reads a condition again.
-    std::vector<detail::ThresholdCache> m_thresholds;
+    // By list position, built at the first evaluation. Each plan is checked against the
+    // definition it was made from, so a list changed in any way (or a copy) at worst plans a
+    // condition again.
+    std::vector<detail::ConditionPlan> m_plans;
 };
 
 // A symbol's fired entries of the day, and its display name.

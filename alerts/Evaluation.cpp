@@ -1,9 +1,9 @@
-// Condition evaluation of an alert item against an arriving record: the value each condition
-// watches, the edge-triggered comparisons, the log line of a settling cross, and the reporting of
-// a condition that fired.
+// Condition evaluation of an alert item against an arriving record: the edge-triggered
+// comparisons, the log line of a settling cross, and the reporting of a condition that fired.
 #include "alerts/AlertItem.h"
 
 #include "alerts/AlertLog.h"
+#include "alerts/ConditionRead.h"
 #include "alerts/ConditionText.h"
 #include "alerts/Evaluation.h"
 #include "alerts/FieldText.h"
@@ -28,7 +28,6 @@
 namespace detail {
 namespace {
 
-constexpr std::int32_t kNegativeMarketPrice = -999999999;
 constexpr std::int32_t kLogLevel = 64;
 
 // A C locale for reading numbers: the texts are always written with a '.', whatever locale the
@@ -39,209 +38,13 @@ locale_t NumberLocale()
     return locale;
 }
 
+} // namespace
+
 bool IsAbsentText(const CString& text) { return text.IsEmpty() || text == "--"; }
-
-// The symbol types whose records carry inner and outer volumes.
-bool CarriesInnerOuter(std::int32_t type)
-{
-    switch (type) {
-    case 1: case 2: case 3: case 4: case 6: case 9: case 11: case 12: case 13: case 16:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The value of one condition on a record: the number compared, and what decides the comparison.
-struct ConditionValue {
-    double x {};
-    bool abbreviated {};  // the text came from FormatAbbrev and carries its K or M
-    bool marketQuote {};  // a bid or ask at market: the last price stands in for it
-    bool marketText {};   // the value text reads as the integer 999999999
-};
-
-// Where a value comes from, so that a firing can print the text the number was read from.
-enum class Source {
-    Plain,        // GetFieldText of the field
-    Scaled,       // GetFieldText of the field, then FormatFieldValue of its raw value
-    InnerOuter,   // TickID -10 inner or outer volume, through FormatFieldValue
-    LotAndShare,  // type-12 lots plus odd shares
-};
-
-struct Reading {
-    ConditionValue value;
-    Source source { Source::Plain };
-    std::int32_t field {};  // the field the text is read from (48 for a bid or ask at market)
-    std::int32_t raw {};    // Scaled and InnerOuter: the value FormatFieldValue prints
-};
-
-// atol and strtod of a value text, in the C locale.
 long TextInteger(const CString& text) { return std::strtol(text, nullptr, 10); }
 double TextDouble(const CString& text) { return strtod_l(text, nullptr, NumberLocale()); }
 
-// Whether a number truncates toward zero to the market-price marker, as atol of its text reads.
-bool TruncatesToMarket(double v) { return v >= kMarketPrice && v < kMarketPrice + 1.0; }
-
-// A number from GetFieldNumber, with the integer reading of its text: for the decimal texts the
-// plain fields print, atol's integer is the number truncated toward zero.
-bool ReadPlain(std::int32_t field, const FieldNumber& number, Reading& out)
-{
-    if (number.raw == kNoValue || !number.shown)
-        return false;
-    out.field = field;
-    out.value.x = number.value;
-    out.value.marketText = TruncatesToMarket(number.value);
-    return true;
-}
-
-bool ReadPlain(RecordFacts& facts, std::int32_t field, Reading& out)
-{
-    return ReadPlain(field, facts.Number(field), out);
-}
-
-// A value whose text FormatFieldValue prints from the raw value r. A whole number is read without
-// printing it; the text of any other value is printed and read back.
-bool ReadScaled(RecordFacts& facts, std::int32_t field, std::int32_t r, Reading& out)
-{
-    out.field = field;
-    out.raw = r;
-    if (r == kNoValue)
-        return false;
-    double whole = 0;
-    switch (ClassifyFieldValue(facts.Symbol(), r, whole)) {
-    case ScaledKind::Absent:
-        return false;
-    case ScaledKind::Whole:
-        out.value.x = whole;
-        out.value.marketText = whole == kMarketPrice;
-        return true;
-    case ScaledKind::Printed:
-        break;
-    }
-    CString text;
-    out.value.abbreviated = FormatFieldValue(facts.Symbol(), text, r, field) != FALSE;
-    if (IsAbsentText(text))
-        return false;
-    if (out.value.abbreviated) {
-        double x = TextDouble(text);
-        if (text.Find('K') >= 0)
-            x *= 1000;
-        else if (text.Find('M') >= 0)
-            x *= 1000000;
-        out.value.x = x;
-    } else {
-        out.value.x = TextDouble(text);
-        out.value.marketText = TextInteger(text) == kMarketPrice;
-    }
-    return true;
-}
-
-// The odd-share field that goes with a type-12 whole-lot volume.
-std::int32_t FractionField(std::int32_t wholeField) { return wholeField == 51 ? 229 : 1001; }
-
-// Type-12 volumes: whole lots w and odd shares f make d = (w * u + f) / u lots. The text is d
-// printed with the tick volume's format (the total volume too); the raw value is w for the tick
-// volume and the share count for the total, and only matters for the marker test. False when
-// the value is absent.
-bool LotAndShareText(RecordSymbol& symbol, std::int32_t wholeField, CString& text)
-{
-    const std::int32_t unit = GetFieldNumber(symbol, 128).raw;
-    if (unit == kNoValue)
-        return false;
-    const std::int32_t whole = GetFieldText(symbol, wholeField, text);
-    const std::int32_t fraction = GetFieldNumber(symbol, FractionField(wholeField)).raw;
-    if (whole == kNoValue || fraction == kNoValue)
-        return false;
-    const double shares = static_cast<double>(whole) * unit + fraction;
-    const double d = shares / unit;
-    const CString format = GetVolumeFormat(&symbol.Record(), 51, d);
-    if (!format.IsEmpty())
-        text.Format(format, d);
-    return !((wholeField == 52 && shares == kNoValue) || IsAbsentText(text));
-}
-
-bool ReadLotAndShare(RecordFacts& facts, std::int32_t wholeField, Reading& out)
-{
-    CString text;
-    if (!LotAndShareText(facts.Symbol(), wholeField, text))
-        return false;
-    out.source = Source::LotAndShare;
-    out.field = wholeField;
-    out.value.x = TextDouble(text);
-    out.value.marketText = TextInteger(text) == kMarketPrice;
-    return true;
-}
-
-// Step 6 and 7 of the evaluation: the value of condition c on the record, or false when the
-// condition is skipped for this record.
-bool ReadCondition(const AlertInfo& c, RecordFacts& facts, Reading& out)
-{
-    const std::int32_t field = c.Field;
-    switch (c.TickID) {
-    case -10: {
-        if (field == 80)
-            return ReadPlain(facts, 80, out);
-        if (field != 14 && field != 15)
-            return false;
-        const std::int32_t r = CarriesInnerOuter(facts.SymbolType()) ? facts.Number(field).raw : kNoValue;
-        out.source = Source::InnerOuter;
-        return ReadScaled(facts, field, r, out);
-    }
-    case 1:
-    case 5:
-    case 8:
-        break;
-    default:
-        return false;
-    }
-
-    switch (field) {
-    case 48: case 66: case 78: case 79: case 80:
-        return ReadPlain(facts, field, out);
-    case 49:
-    case 50: {
-        const FieldNumber quote = facts.Number(field);
-        if (quote.raw == kMarketPrice) {
-            out.value.marketQuote = true;
-            return ReadPlain(facts, 48, out);
-        }
-        if (quote.raw == kNegativeMarketPrice)
-            return false;
-        return ReadPlain(field, quote, out);
-    }
-    case 51:
-    case 52:
-        if (facts.SymbolType() == 12)
-            return ReadLotAndShare(facts, field, out);
-        break;
-    default:
-        break;
-    }
-    out.source = Source::Scaled;
-    return ReadScaled(facts, field, facts.Number(field).raw, out);
-}
-
-// The text the value was read from, as the history and the alert center record it: printed only
-// for a condition that fired, from the same record and so the same as the reading's.
-CString ValueText(RecordFacts& facts, const Reading& reading)
-{
-    if (reading.value.marketQuote)
-        return CString("999999999");
-    CString text;
-    switch (reading.source) {
-    case Source::Plain:
-        GetFieldText(facts.Symbol(), reading.field, text);
-        break;
-    case Source::Scaled:
-    case Source::InnerOuter:
-        FormatFieldValue(facts.Symbol(), text, reading.raw, reading.field);
-        break;
-    case Source::LotAndShare:
-        LotAndShareText(facts.Symbol(), reading.field, text);
-        break;
-    }
-    return text;
-}
+namespace {
 
 void WriteCrossLog(AlertDataNotify::AlertData* p, const char* source, double threshold, double settledBy,
                    std::int32_t side)
@@ -364,33 +167,6 @@ Thresholds ParseThresholds(const AlertInfo& c)
     return { ReadDecimal(c.Value1), ReadDecimal(c.Value2) };
 }
 
-namespace {
-
-// Whether two 13-byte texts hold the same bytes: two eight-byte loads each, overlapping in the
-// middle, in place of a call to memcmp for every condition of every record.
-bool SameText(const char (&a)[13], const char (&b)[13])
-{
-    std::uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 8);
-    std::memcpy(&a1, a + 5, 8);
-    std::memcpy(&b0, b, 8);
-    std::memcpy(&b1, b + 5, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
-
-} // namespace
-
-const Thresholds& CachedThresholds(ThresholdCache& cache, const AlertInfo& c)
-{
-    if (!cache.filled || !SameText(cache.value1, c.Value1) || !SameText(cache.value2, c.Value2)) {
-        cache.thresholds = ParseThresholds(c);
-        std::memcpy(cache.value1, c.Value1, sizeof c.Value1);
-        std::memcpy(cache.value2, c.Value2, sizeof c.Value2);
-        cache.filled = true;
-    }
-    return cache.thresholds;
-}
-
 bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40])
 {
     const auto n = static_cast<std::size_t>(id.length);
@@ -470,16 +246,16 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
     AlertDataNotify::AlertData* const data = facts.Record();
     BOOL fired = FALSE;
     const int count = GetInfoCount();
-    if (m_thresholds.size() != static_cast<std::size_t>(count))
-        m_thresholds = std::vector<detail::ThresholdCache>(static_cast<std::size_t>(count));
+    if (m_plans.size() != static_cast<std::size_t>(count))
+        m_plans = std::vector<detail::ConditionPlan>(static_cast<std::size_t>(count));
     // Every index below the count is in range, so the list is read without its bounds checks.
     void* const* const entries = m_arInfo.GetData();
     for (int i = 0; i < count; ++i) {
         AlertInfo* const c = static_cast<AlertInfo*>(entries[i]);
         if (c == nullptr || c->Check == 0)
             continue;
-        const std::int32_t field = c->Field;
-        if (data->nKind == 1 && field != 14 && field != 15 && field != 72 && field != 74 && field != 80)
+        const detail::ConditionPlan& plan = detail::PlanOf(m_plans[static_cast<std::size_t>(i)], *c);
+        if (data->nKind == 1 && !plan.kindOneField)
             continue;
         // The preconditions depend on the record alone, so the first condition to meet them
         // decides for all: no condition has been evaluated before they fail.
@@ -490,18 +266,16 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
             continue;
 
         detail::Reading reading;
-        if (!detail::ReadCondition(*c, facts, reading))
+        if (!detail::ReadCondition(plan, *c, facts, reading))
             continue;
 
         const detail::ConditionValue& v = reading.value;
-        const bool lastPriceCross = field == 48 && c->Type == 2;
-        detail::ThresholdCache& cache = m_thresholds[static_cast<std::size_t>(i)];
         // IsDataMatch with the record's date looked at once for all its conditions, and
-        // IsFirstDataMatch, both with the thresholds kept from the last reading of the texts.
+        // IsFirstDataMatch, both with the thresholds of the plan.
         const auto levelMatch = [&] {
-            if (lastPriceCross)
-                return detail::FirstDataMatch(data, v.x, *c, detail::CachedThresholds(cache, *c));
-            return facts.HasDate() ? detail::DataMatch(data, v.x, *c, detail::CachedThresholds(cache, *c)) : FALSE;
+            if (plan.lastPriceCross)
+                return detail::FirstDataMatch(data, v.x, *c, plan.thresholds);
+            return facts.HasDate() ? detail::DataMatch(data, v.x, *c, plan.thresholds) : FALSE;
         };
         BOOL match = FALSE;
         if (v.abbreviated) {

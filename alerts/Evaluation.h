@@ -1,8 +1,10 @@
 // The evaluation's pieces that other files share: the reading of a condition's threshold texts, which
-// the tests hold to the C library's own readers, and the level comparison of IsDataMatch.
+// the tests hold to the C library's own readers, the readers of value texts, and the level
+// comparison of IsDataMatch.
 #pragma once
 
 #include "alerts/AlertInfo.h"
+#include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 #include "records/AlertData.h"
 
@@ -15,20 +17,14 @@ struct Thresholds {
     double t2 {};
 };
 
-// The thresholds read from a condition's two texts, with the bytes they were read from: valid for
-// as long as the condition's texts hold those bytes, which anyone with the record may rewrite.
-struct ThresholdCache {
-    Thresholds thresholds;
-    char value1[sizeof(AlertInfo::Value1)] {};
-    char value2[sizeof(AlertInfo::Value2)] {};
-    bool filled {};
-};
-// The thresholds of c, read again only when its texts differ from those the cache holds.
-const Thresholds& CachedThresholds(ThresholdCache& cache, const AlertInfo& c);
-
 // Neither text with a point: both read as whole numbers (strtol's leading numeric part, else 0);
 // otherwise both as decimals (strtod's, in the C locale).
 Thresholds ParseThresholds(const AlertInfo& c);
+// A value text that stands for no value: empty or "--".
+bool IsAbsentText(const CString& text);
+// atol and strtod of a value text, in the C locale.
+long TextInteger(const CString& text);
+double TextDouble(const CString& text);
 // Whether field 3's seconds give the record a date.
 bool HasDateSeconds(std::int32_t seconds);
 // CAlertItem::IsDataMatch for a record known to have a date.

@@ -338,12 +338,6 @@ void Print(const FieldResult& r, SymbolLookup& symbol, CString& text)
     text = CString(start, static_cast<int>(at - start));
 }
 
-// Powers of ten that a double holds exactly, so that a division by one rounds only once.
-constexpr std::array<double, 23> kExactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
-};
-
 // The length of a code of at most 17 bytes that need not be terminated: the first zero byte is
 // found a word at a time ((w - 0x01..) & ~w & 0x80.. marks the lowest zero byte exactly).
 std::size_t CodeLength(const char* code)
@@ -634,20 +628,10 @@ const char* ExchangeSuffix(std::int32_t exchange)
     return kSuffixes[exchange];
 }
 
-double PriceTextValue(std::int32_t raw, std::int32_t decimals)
+// Far below any real price: the same decimal as the text, written with an exponent, which strtod
+// rounds alike.
+double PriceTextValueBeyondExactPowers(std::int32_t raw, std::int32_t decimals)
 {
-    if (raw == kMarketPrice)
-        return 999999999.0;
-    if (raw == kNoValue)
-        return 0.0;
-    if (decimals <= 0)
-        return raw;
-    // Both operands are exact, and a division rounds once to the nearest double, as strtod rounds
-    // the exact decimal of the text.
-    if (decimals < static_cast<std::int32_t>(kExactPowersOfTen.size()))
-        return raw / kExactPowersOfTen[static_cast<std::size_t>(decimals)];
-    // Beyond the exact powers, far below any real price: the same decimal as the text, written
-    // with an exponent, which strtod rounds alike.
     std::array<char, 32> text {};
     std::snprintf(text.data(), text.size(), "%de-%d", raw, decimals);
     return std::strtod(text.data(), nullptr);

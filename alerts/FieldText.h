@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -129,8 +130,29 @@ BOOL FormatFieldValue(RecordSymbol& symbol, CString& text, double value, std::in
 enum class ScaledKind { Whole, Absent, Printed };
 ScaledKind ClassifyFieldValue(RecordSymbol& symbol, double value, double& whole);
 
+// PriceTextValue beyond the decimals whose powers of ten a double holds exactly.
+double PriceTextValueBeyondExactPowers(std::int32_t raw, std::int32_t decimals);
+
 // atof of a price text that prints raw at the given decimals ("600.5" for 6005 at 1): the
 // market-price marker reads as itself, the no-value marker as 0 (its text is "--").
-double PriceTextValue(std::int32_t raw, std::int32_t decimals);
+inline double PriceTextValue(std::int32_t raw, std::int32_t decimals)
+{
+    // Powers of ten that a double holds exactly, so that a division by one rounds only once.
+    static constexpr double kExactPowersOfTen[] = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+    };
+    if (raw == 999999999)
+        return 999999999.0;
+    if (raw == INT32_MIN)
+        return 0.0;
+    if (decimals <= 0)
+        return raw;
+    // Both operands are exact, and a division rounds once to the nearest double, as strtod rounds
+    // the exact decimal of the text.
+    if (decimals < static_cast<std::int32_t>(std::size(kExactPowersOfTen)))
+        return raw / kExactPowersOfTen[decimals];
+    return PriceTextValueBeyondExactPowers(raw, decimals);
+}
 
 } // namespace detail

@@ -27,18 +27,55 @@ bool RecordFacts::CheckDate() const { return HasDateSeconds(GetQuoteInt(m_p, 3))
 
 FieldNumber RecordFacts::Read(std::int32_t field, int slot)
 {
-    const FieldNumber number = GetFieldNumber(m_symbol, field);
-    if (slot >= 0) {
-        m_numbers[static_cast<std::size_t>(slot)] = { number.raw, number.shown, number.value };
-        m_kept |= 1U << slot;
-    }
+    if (slot < 0)
+        return GetFieldNumber(m_symbol, field);
+    const FieldNumber number = kReaders[static_cast<std::size_t>(slot)](*this, field);
+    m_numbers[static_cast<std::size_t>(slot)] = { number.raw, number.shown, number.value };
+    m_kept |= 1U << slot;
     return number;
+}
+
+// As GetTickInt finds them: no getter for a type without one, an empty tick record, or a
+// negative quote length (which leaves no telling where the tick record starts).
+void RecordFacts::FindTick()
+{
+    const auto type = static_cast<std::uint32_t>(std::int32_t { m_p->nTickType });
+    const std::int32_t length = m_p->nTickLen;
+    const std::int32_t quoteLength = m_p->nQuoteLen;
+    m_haveTick = true;
+    if (type >= kTickGetterCount || length <= 0 || quoteLength < 0)
+        return;
+    m_tickGetter = kTickGetters[type];
+    m_tickData = reinterpret_cast<const unsigned char*>(m_p) + kQuoteRecordOffset
+                 + static_cast<std::size_t>(quoteLength);
+    m_tickLength = static_cast<std::uint32_t>(length);
+}
+
+void RecordFacts::ReadHead()
+{
+    m_tickLast = TickInt(48);
+    m_tickVolume = TickInt(51);
+    m_haveHead = true;
+}
+
+std::int32_t RecordFacts::HeadLast()
+{
+    if (!m_haveHead)
+        ReadHead();
+    return m_tickLast;
+}
+
+std::int32_t RecordFacts::HeadVolume()
+{
+    if (!m_haveHead)
+        ReadHead();
+    return m_tickVolume;
 }
 
 bool RecordFacts::CheckUsable()
 {
-    const std::int32_t last = GetTickInt(m_p, 48);
-    const std::int32_t volume = GetTickInt(m_p, 51);
+    const std::int32_t last = HeadLast();
+    const std::int32_t volume = HeadVolume();
     const std::int32_t type = SymbolType();
     if ((type == 2 || type == 3) && (last == 0 || volume == 0))
         return false;
@@ -50,5 +87,91 @@ bool RecordFacts::CheckUsable()
     }
     return true;
 }
+
+namespace {
+
+constexpr FieldNumber kAbsent { kNoValue, false, 0.0 };
+
+bool IsTypeTwoOrThree(std::int32_t type) { return type == 2 || type == 3; }
+
+// The tick value, else (when absent, or with orZero also when 0) the quote value.
+std::int32_t TickElseQuote(const AlertDataNotify::AlertData* p, std::int32_t tick, std::int32_t field, bool orZero)
+{
+    return tick == kNoValue || (orZero && tick == 0) ? GetQuoteInt(p, field) : tick;
+}
+
+} // namespace
+
+FieldNumber RecordFacts::Generic(RecordFacts& facts, std::int32_t field)
+{
+    return GetFieldNumber(facts.m_symbol, field);
+}
+
+// Seconds after midnight from the tick, else the quote, else the record's HHMMSS; the text
+// begins with the hours.
+FieldNumber RecordFacts::Clock(RecordFacts& facts, std::int32_t)
+{
+    const AlertDataNotify::AlertData* const p = facts.m_p;
+    std::int32_t s = facts.TickInt(47);
+    if (s <= 0)
+        s = GetQuoteInt(p, 47);
+    const std::int32_t t = p->nTime;
+    if (s <= 0 && t > 0)
+        s = (t / 10000) * 3600 + ((t % 10000) / 100) * 60 + t % 100;
+    if (s <= 0)
+        return { s, false, 0.0 };
+    return { s, true, static_cast<double>(s / 3600) };
+}
+
+// A symbol quoted by bid only has its bid for a last price; futures and options without a
+// traded price have none.
+FieldNumber RecordFacts::LastPrice(RecordFacts& facts, std::int32_t)
+{
+    const std::int32_t type = facts.SymbolType();
+    const std::int32_t tick = facts.HeadLast();
+    if (IsTypeTwoOrThree(type) && tick == 0)
+        return kAbsent;
+    if (type == 17)
+        return facts.PriceNumber(TickElseQuote(facts.m_p, facts.TickInt(49), 49, false));
+    return facts.PriceNumber(TickElseQuote(facts.m_p, tick, 48, false));
+}
+
+FieldNumber RecordFacts::BidAsk(RecordFacts& facts, std::int32_t field)
+{
+    const std::int32_t raw = TickElseQuote(facts.m_p, facts.TickInt(field), field, true);
+    if (raw == kMarketPrice)
+        return { raw, true, 999999999.0 };
+    return facts.PriceNumber(raw);
+}
+
+FieldNumber RecordFacts::TickVolume(RecordFacts& facts, std::int32_t)
+{
+    const std::int32_t tick = facts.HeadVolume();
+    if (tick == 0 && IsTypeTwoOrThree(facts.SymbolType()))
+        return kAbsent;
+    const std::int32_t raw = TickElseQuote(facts.m_p, tick, 51, false);
+    return raw == kNoValue ? kAbsent : FieldNumber { raw, true, static_cast<double>(raw) };
+}
+
+FieldNumber RecordFacts::TotalVolume(RecordFacts& facts, std::int32_t)
+{
+    const std::int32_t raw = TickElseQuote(facts.m_p, facts.TickInt(52), 52, false);
+    return raw == kNoValue ? kAbsent : FieldNumber { raw, true, static_cast<double>(raw) };
+}
+
+FieldNumber RecordFacts::QuoteInteger(RecordFacts& facts, std::int32_t field)
+{
+    const std::int32_t raw = GetQuoteInt(facts.m_p, field);
+    return raw == kNoValue ? kAbsent : FieldNumber { raw, true, static_cast<double>(raw) };
+}
+
+// By slot, in the order of kKeptFields.
+const std::array<RecordFacts::Reader, RecordFacts::kSlots> RecordFacts::kReaders = {
+    Generic,      Generic,     Generic,    QuoteInteger, QuoteInteger, QuoteInteger, Clock,
+    LastPrice,    BidAsk,      BidAsk,     TickVolume,   TotalVolume,  Generic,      Generic,
+    Generic,      Generic,     Generic,    Generic,      Generic,      Generic,
+};
+static_assert(RecordFacts::SlotOf(13) == 3 && RecordFacts::SlotOf(47) == 6 && RecordFacts::SlotOf(52) == 11
+              && RecordFacts::SlotOf(66) == 12 && RecordFacts::SlotOf(83) == 19);
 
 } // namespace detail

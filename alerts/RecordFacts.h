@@ -4,6 +4,7 @@
 
 #include "alerts/FieldText.h"
 #include "records/AlertData.h"
+#include "records/TickGetters.h"
 
 #include <array>
 #include <cstddef>
@@ -51,20 +52,38 @@ public:
     std::int32_t Seconds() { return Number(47).raw; }
     // GetFieldNumber of the record, kept for the fields read so far: conditions of one item often
     // read the same field, and the read-ID pass reads the fields of the same record again.
-    FieldNumber Number(std::int32_t field)
+    FieldNumber Number(std::int32_t field) { return Number(field, SlotOf(field)); }
+    // The same with the field's slot (SlotOf), which a condition's plan resolves once.
+    FieldNumber Number(std::int32_t field, int slot)
     {
-        const int slot = SlotOf(field);
         if (slot >= 0 && (m_kept >> slot & 1U) != 0) {
             const Kept& kept = m_numbers[static_cast<std::size_t>(slot)];
             return { kept.raw, kept.shown, kept.value };
         }
         return Read(field, slot);
     }
+    // The slot a field's number is kept in, -1 for a field read each time it is asked for.
+    static constexpr int SlotOf(std::int32_t field)
+    {
+        return field >= 0 && field < kSlotRange ? kSlotOf[static_cast<std::size_t>(field)] : -1;
+    }
 
 private:
     bool CheckUsable();
     bool CheckDate() const;
     FieldNumber Read(std::int32_t field, int slot);
+    // The tick record's last price and tick volume, which the preconditions read first.
+    void ReadHead();
+    std::int32_t HeadLast();
+    std::int32_t HeadVolume();
+    // GetTickInt of the record, with the tick record's getter and bounds found once.
+    std::int32_t TickInt(std::int32_t field)
+    {
+        if (!m_haveTick)
+            FindTick();
+        return m_tickGetter != nullptr ? m_tickGetter(RecordBody(m_tickData, m_tickLength), field) : kNoValue;
+    }
+    void FindTick();
 
     // The fields that conditions and the dispatch read, each with a slot of its own; any other
     // field is read each time it is asked for.
@@ -80,9 +99,27 @@ private:
             slots[static_cast<std::size_t>(kKeptFields[i])] = static_cast<std::int8_t>(i);
         return slots;
     }();
-    static int SlotOf(std::int32_t field)
+
+    // How each slot's field is read: GetFieldNumber's rule for that field taken straight from its
+    // sources, or GetFieldNumber itself for the fields read seldom.
+    using Reader = FieldNumber (*)(RecordFacts& facts, std::int32_t field);
+    static const std::array<Reader, kSlots> kReaders;
+    static FieldNumber Generic(RecordFacts& facts, std::int32_t field);
+    static FieldNumber Clock(RecordFacts& facts, std::int32_t field);
+    static FieldNumber LastPrice(RecordFacts& facts, std::int32_t field);
+    static FieldNumber BidAsk(RecordFacts& facts, std::int32_t field);
+    static FieldNumber TickVolume(RecordFacts& facts, std::int32_t field);
+    static FieldNumber TotalVolume(RecordFacts& facts, std::int32_t field);
+    static FieldNumber QuoteInteger(RecordFacts& facts, std::int32_t field);
+    // A price shows as "--" for a symbol the host does not know.
+    FieldNumber PriceNumber(std::int32_t raw)
     {
-        return field >= 0 && field < kSlotRange ? kSlotOf[static_cast<std::size_t>(field)] : -1;
+        if (raw == kNoValue)
+            return { kNoValue, false, 0.0 };
+        const SymbolFacts& symbol = m_symbol.Facts();
+        if (!symbol.known)
+            return { raw, false, 0.0 };
+        return { raw, true, PriceTextValue(raw, symbol.decimals) };
     }
 
     AlertDataNotify::AlertData* m_p;
@@ -101,6 +138,13 @@ private:
     bool m_usable {};
     bool m_haveDate {};
     bool m_hasDate {};
+    bool m_haveHead {};
+    bool m_haveTick {};
+    TickGetter m_tickGetter {};
+    const unsigned char* m_tickData {};
+    std::uint32_t m_tickLength {};
+    std::int32_t m_tickLast {};
+    std::int32_t m_tickVolume {};
 };
 
 } // namespace detail
