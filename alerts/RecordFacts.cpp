@@ -35,20 +35,10 @@ FieldNumber RecordFacts::Read(std::int32_t field, int slot)
     return number;
 }
 
-// As GetTickInt finds them: no getter for a type without one, an empty tick record, or a
-// negative quote length (which leaves no telling where the tick record starts).
 void RecordFacts::FindTick()
 {
-    const auto type = static_cast<std::uint32_t>(std::int32_t { m_p->nTickType });
-    const std::int32_t length = m_p->nTickLen;
-    const std::int32_t quoteLength = m_p->nQuoteLen;
+    m_tick = FindTickRecord(m_p);
     m_haveTick = true;
-    if (type >= kTickGetterCount || length <= 0 || quoteLength < 0)
-        return;
-    m_tickGetter = kTickGetters[type];
-    m_tickData = reinterpret_cast<const unsigned char*>(m_p) + kQuoteRecordOffset
-                 + static_cast<std::size_t>(quoteLength);
-    m_tickLength = static_cast<std::uint32_t>(length);
 }
 
 void RecordFacts::ReadHead()

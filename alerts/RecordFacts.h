@@ -4,7 +4,7 @@
 
 #include "alerts/FieldText.h"
 #include "records/AlertData.h"
-#include "records/TickGetters.h"
+#include "records/FieldAccess.h"
 
 #include <array>
 #include <cstddef>
@@ -81,7 +81,7 @@ private:
     {
         if (!m_haveTick)
             FindTick();
-        return m_tickGetter != nullptr ? m_tickGetter(RecordBody(m_tickData, m_tickLength), field) : kNoValue;
+        return m_tick.getter != nullptr ? m_tick.getter(m_tick.body, field) : kNoValue;
     }
     void FindTick();
 
@@ -140,9 +140,7 @@ private:
     bool m_hasDate {};
     bool m_haveHead {};
     bool m_haveTick {};
-    TickGetter m_tickGetter {};
-    const unsigned char* m_tickData {};
-    std::uint32_t m_tickLength {};
+    TickRecord m_tick;
     std::int32_t m_tickLast {};
     std::int32_t m_tickVolume {};
 };

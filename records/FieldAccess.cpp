@@ -53,20 +53,6 @@ std::int32_t GetQuoteInt(const AlertDataNotify::AlertData* pData, std::int32_t n
 
 std::int32_t GetTickInt(const AlertDataNotify::AlertData* pData, std::int32_t nField) noexcept
 {
-    using AlertDataNotify::AlertData;
-    if (pData == nullptr)
-        return detail::kNoValue;
-    const unsigned char* record = Bytes(pData);
-    const std::int32_t quoteLength = HeaderWord(record, offsetof(AlertData, nQuoteLen));
-    const auto type = static_cast<std::uint32_t>(HeaderWord(record, offsetof(AlertData, nTickType)));
-    const std::int32_t length = HeaderWord(record, offsetof(AlertData, nTickLen));
-    // With a negative quote length there is no telling where the tick record starts.
-    if (type >= detail::kTickGetterCount || length <= 0 || quoteLength < 0)
-        return detail::kNoValue;
-    const detail::TickGetter getter = detail::kTickGetters[type];
-    if (getter == nullptr)
-        return detail::kNoValue;
-    const std::size_t start = detail::kQuoteRecordOffset + static_cast<std::size_t>(quoteLength);
-    const detail::RecordBody tick(record + start, static_cast<std::uint32_t>(length));
-    return getter(tick, nField);
+    const detail::TickRecord tick = detail::FindTickRecord(pData);
+    return tick.getter != nullptr ? tick.getter(tick.body, nField) : detail::kNoValue;
 }

@@ -2,8 +2,11 @@
 #pragma once
 
 #include "records/AlertData.h"
+#include "records/TickGetters.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The field from the quote record, or the no-value marker as a double.
 double GetQuoteDouble(const AlertDataNotify::AlertData* pData, std::int32_t nField) noexcept;
@@ -14,3 +17,36 @@ std::int32_t GetQuoteInt(const AlertDataNotify::AlertData* pData, std::int32_t n
 
 // The field from the tick record, or the no-value marker.
 std::int32_t GetTickInt(const AlertDataNotify::AlertData* pData, std::int32_t nField) noexcept;
+
+namespace detail {
+
+// The tick record of a record and the getter of its type, as GetTickInt finds them; no getter
+// for a type without one, an empty tick record, or a negative quote length (which leaves no
+// telling where the tick record starts). For readers that take many fields of one record.
+struct TickRecord {
+    TickGetter getter {};
+    RecordBody body { nullptr, 0 };
+};
+// Inline: the per-field readers of the evaluation find it once per record on their hot path.
+inline TickRecord FindTickRecord(const AlertDataNotify::AlertData* pData) noexcept
+{
+    using AlertDataNotify::AlertData;
+    if (pData == nullptr)
+        return {};
+    // The header is read from bytes too: the caller's buffer need not be an AlertData object.
+    const auto* record = reinterpret_cast<const unsigned char*>(pData);
+    const auto word = [record](std::size_t offset) {
+        std::int32_t value;
+        std::memcpy(&value, record + offset, sizeof value);
+        return value;
+    };
+    const std::int32_t quoteLength = word(offsetof(AlertData, nQuoteLen));
+    const auto type = static_cast<std::uint32_t>(word(offsetof(AlertData, nTickType)));
+    const std::int32_t length = word(offsetof(AlertData, nTickLen));
+    if (type >= kTickGetterCount || length <= 0 || quoteLength < 0)
+        return {};
+    const std::size_t start = kQuoteRecordOffset + static_cast<std::size_t>(quoteLength);
+    return { kTickGetters[type], RecordBody(record + start, static_cast<std::uint32_t>(length)) };
+}
+
+} // namespace detail
