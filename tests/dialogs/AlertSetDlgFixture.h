@@ -29,6 +29,7 @@
 #include "resources/Resource.h"
 #include "support/Conditions.h"
 #include "support/HostedManager.h"
+#include "support/PlayedSounds.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -44,21 +45,6 @@
 #include <vector>
 
 namespace testing_support {
-
-// Records what the sound thread was asked to play.
-class PlayedSounds final : public detail::SoundBackend {
-public:
-    explicit PlayedSounds(std::shared_ptr<std::vector<std::string>> played) : m_played(std::move(played)) {}
-    bool play(const std::string& file) override
-    {
-        m_played->push_back(file);
-        return true;
-    }
-    void cancel() override {}
-
-private:
-    std::shared_ptr<std::vector<std::string>> m_played;
-};
 
 inline std::string Utf8(const CString& text) { return ToUtf8(text.view()); }
 inline CString Local(const std::string& utf8) { return CString(FromUtf8(utf8)); }

@@ -20,6 +20,7 @@
 #include "platform/core/Sound.h"
 
 #include "support/HostedManager.h"
+#include "support/PlayedSounds.h"
 #include "support/QuietSink.h"
 
 #include <gtest/gtest.h>
@@ -166,21 +167,6 @@ std::int32_t LastTickOf(const char* symbol)
     return static_cast<CAlertItem*>(found)->GetAlertInfo(0)->LastTick;
 }
 
-// Records what the sound thread was asked to play.
-class RecordingBackend : public detail::SoundBackend {
-public:
-    explicit RecordingBackend(std::shared_ptr<std::vector<std::string>> played) : m_played(std::move(played)) {}
-    bool play(const std::string& file) override
-    {
-        m_played->push_back(file);
-        return true;
-    }
-    void cancel() override {}
-
-private:
-    std::shared_ptr<std::vector<std::string>> m_played;
-};
-
 // Counts the alert-center items the alert-data service hands over.
 class CountingSink final : public testing_support::QuietSink {
 public:
@@ -206,7 +192,7 @@ protected:
     void SetUp() override
     {
         Clear();
-        detail::SetSoundBackend(std::make_unique<RecordingBackend>(m_played));
+        detail::SetSoundBackend(std::make_unique<testing_support::PlayedSounds>(m_played));
     }
     void TearDown() override
     {
