@@ -153,13 +153,14 @@ private:
     // Adds or removes ticks 1, 8 and 5 of every symbol of m_setTickSymbol; a symbol the proxy has
     // no handle for is skipped.
     void ChangeTicks(bool add) const;
-    // Evaluates one item; false when the key holds no item, which ends the record's dispatch.
-    // Whether the dispatch of a record goes on, and the item it evaluated (null when none).
+    // Evaluates one item. Whether the dispatch of a record goes on (not when the key holds no
+    // item), and the item it evaluated (null when none).
     struct Dispatch {
         bool proceed;
         const CAlertItem* item;
     };
-    Dispatch DispatchTo(std::string_view key, detail::RecordFacts& facts, const CAlertItem* done);
+    // slot: the alert map's value slot of the key, null when the map holds no such key.
+    Dispatch DispatchTo(CObject* const* slot, detail::RecordFacts& facts, const CAlertItem* done);
 
 protected:
     // Whether this manager's Init set the quote library's reference tables: they are counted per

@@ -9,6 +9,7 @@
 #include "host/LMSProxy.h"
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
+#include "manager/DispatchIndex.h"
 #include "manager/KeyFilter.h"
 #include "persistence/AlertMap.h"
 
@@ -33,13 +34,6 @@ CAlertMap<CAlertItem>& Items()
     return map;
 }
 
-CAlertItem* ItemAt(std::string_view key, bool& found)
-{
-    CObject* value = nullptr;
-    found = Items().Lookup(key, value) != FALSE;
-    return static_cast<CAlertItem*>(value);
-}
-
 // The read-ID map changes only in ReBuildReadIDMap, under the write lock.
 std::atomic<std::uint64_t> g_readIDVersion { 0 };
 
@@ -50,12 +44,23 @@ detail::KeyFilter& Reachable()
     return filter;
 }
 
-// Under the write lock: the filter follows both maps' keys.
+// Where the keys lead, for the dispatch under the lock.
+detail::DispatchIndex& Routes()
+{
+    static detail::DispatchIndex index;
+    return index;
+}
+
+// Under the write lock: the filter and the index follow both maps' keys.
 void RefreshReachable()
 {
     static const CVuRedodMgr::ReadIDMap& readIDs = CVuRedodMgr::AlertReadIDMap();
+    const std::uint64_t alertVersion = Items().GetKeyVersion();
+    const std::uint64_t readIDVersion = g_readIDVersion.load(std::memory_order_relaxed);
+    if (!Routes().IsCurrent(alertVersion, readIDVersion))
+        Routes().Rebuild(Items(), readIDs, alertVersion, readIDVersion);
     const std::size_t keyCount = static_cast<std::size_t>(Items().GetCount()) + readIDs.size();
-    Reachable().Refresh(Items().GetKeyVersion(), g_readIDVersion.load(std::memory_order_relaxed), keyCount, [](auto add) {
+    Reachable().Refresh(alertVersion, readIDVersion, keyCount, [](auto add) {
         for (POSITION pos = Items().GetStartPosition(); pos != nullptr;) {
             CString key;
             CObject* value = nullptr;
@@ -95,12 +100,11 @@ void CVuRedodMgr::ChangeTicks(bool add) const
     }
 }
 
-CVuRedodMgr::Dispatch CVuRedodMgr::DispatchTo(std::string_view key, detail::RecordFacts& facts, const CAlertItem* done)
+CVuRedodMgr::Dispatch CVuRedodMgr::DispatchTo(CObject* const* slot, detail::RecordFacts& facts, const CAlertItem* done)
 {
-    bool found = false;
-    CAlertItem* item = ItemAt(key, found);
-    if (!found)
+    if (slot == nullptr)
         return { true, nullptr };
+    auto* const item = static_cast<CAlertItem*>(*slot);
     if (item == nullptr)
         return { false, nullptr };
     // The read ID of most symbols is their own ID, so the read-ID pass meets the item evaluated
@@ -119,34 +123,36 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
         return;
     const detail::SymbolIdText id = detail::FormSymbolId(*data);
     const std::string_view key = id.view();
+    const std::uint64_t hash = detail::CStringHash {}(key);
     // A record of a symbol that no map holds would find nothing under the lock: it neither waits
     // for the lock nor needs its Field 5 read (a read without effects).
-    if (!Reachable().MayReach(key, Items().GetKeyVersion(), g_readIDVersion.load(std::memory_order_acquire)))
+    if (!Reachable().MayReach(hash, Items().GetKeyVersion(), g_readIDVersion.load(std::memory_order_acquire)))
         return;
     // The raw value is what GetFieldText returns; only its text would need formatting.
     if (detail::BoardFieldValue(*data, id) == kNoAlertValue)
         return;
 
     static CRWLock& lock = AlertWLock();
-    static const ReadIDMap& readIDs = AlertReadIDMap();
     const detail::WriteGuard guard(lock);
     RefreshReachable();
+    const std::uint64_t alertVersion = Items().GetKeyVersion();
+    const std::uint64_t readIDVersion = g_readIDVersion.load(std::memory_order_relaxed);
+    const detail::DispatchIndex::Route route = Routes().Find(key, hash);
+    if (!route.held)
+        return;
     // Every item the record goes to reads the same record-wide facts; they read nothing until an
     // item asks.
     detail::RecordFacts facts(data, id);
-    const Dispatch direct = DispatchTo(key, facts, nullptr);
+    const Dispatch direct = DispatchTo(route.slot, facts, nullptr);
     if (!direct.proceed)
         return;
-    const auto shared = readIDs.find(key);
-    if (shared == readIDs.end())
-        return;
-    for (const CString& other : shared->second) {
-        // The record's own key was dispatched above, and nothing in a dispatch changes either map
-        // (a change would leave this loop on a freed list): a second look would find no key, or
-        // the item already evaluated, and go on either way.
-        if (other.view() == key)
-            continue;
-        if (!DispatchTo(other.view(), facts, direct.item).proceed)
+    for (std::uint32_t i = 0; i < route.otherCount; ++i) {
+        // The slots are those of the maps' keys when the record arrived. A host that changed the
+        // keys from inside a dispatch (from an alert-center sink, say) has freed them; the record
+        // is done with then, where the walk of the old lists would have read freed memory.
+        if (Items().GetKeyVersion() != alertVersion || g_readIDVersion.load(std::memory_order_relaxed) != readIDVersion)
+            return;
+        if (!DispatchTo(route.others[i], facts, direct.item).proceed)
             return;
     }
 }

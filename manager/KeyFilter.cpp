@@ -7,39 +7,30 @@ namespace detail {
 
 namespace {
 
-// The short-ID hash the maps use, whose halves are each well mixed: one probe from each.
-std::uint64_t HashOf(std::string_view key)
-{
-    return CStringHash {}(key);
-}
-
-} // namespace
-
-namespace {
-
 // The word a key's bits are in, and its two bits there.
 struct Probe {
     std::size_t word;
     std::uint64_t bits;
 };
 
-Probe ProbeOf(std::string_view key, std::size_t wordMask)
+// The short-ID hash's halves are each well mixed: the bits from the low one, the word from the
+// high one.
+Probe ProbeOf(std::uint64_t h, std::size_t wordMask)
 {
-    const std::uint64_t h = HashOf(key);
     const std::uint64_t bits = (std::uint64_t { 1 } << (h & 63)) | (std::uint64_t { 1 } << ((h >> 6) & 63));
     return { static_cast<std::size_t>(h >> 32) & wordMask, bits };
 }
 
 } // namespace
 
-bool KeyFilter::MayReach(std::string_view key, std::uint64_t alertVersion, std::uint64_t readIDVersion) const
+bool KeyFilter::MayReach(std::uint64_t hash, std::uint64_t alertVersion, std::uint64_t readIDVersion) const
 {
     const std::uint64_t before = m_sequence.load(std::memory_order_acquire);
     if ((before & 1) != 0 || !m_built.load(std::memory_order_relaxed) ||
         m_alertVersion.load(std::memory_order_relaxed) != alertVersion ||
         m_readIDVersion.load(std::memory_order_relaxed) != readIDVersion)
         return true;
-    const Probe probe = ProbeOf(key, m_wordMask.load(std::memory_order_relaxed));
+    const Probe probe = ProbeOf(hash, m_wordMask.load(std::memory_order_relaxed));
     const bool held = (m_words[probe.word].load(std::memory_order_relaxed) & probe.bits) == probe.bits;
     // What was read counts only if no rebuild began meanwhile.
     std::atomic_thread_fence(std::memory_order_acquire);
@@ -64,7 +55,7 @@ void KeyFilter::BeginRebuild(std::size_t keyCount)
 
 void KeyFilter::Add(std::string_view key)
 {
-    const Probe probe = ProbeOf(key, m_wordMask.load(std::memory_order_relaxed));
+    const Probe probe = ProbeOf(CStringHash {}(key), m_wordMask.load(std::memory_order_relaxed));
     std::atomic<std::uint64_t>& word = m_words[probe.word];
     word.store(word.load(std::memory_order_relaxed) | probe.bits, std::memory_order_relaxed);
 }

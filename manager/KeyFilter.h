@@ -17,9 +17,10 @@ namespace detail {
 
 class KeyFilter {
 public:
-    // False only when no key of the maps at these key versions is key; true (look under the lock)
-    // when it may be, or when the set was built for other versions or is being rebuilt.
-    bool MayReach(std::string_view key, std::uint64_t alertVersion, std::uint64_t readIDVersion) const;
+    // False only when no key of the maps at these key versions has hash for its CStringHash;
+    // true (look under the lock) when one may, or when the set was built for other versions or is
+    // being rebuilt. The caller hashes the key, once for this and the look-up under the lock.
+    bool MayReach(std::uint64_t hash, std::uint64_t alertVersion, std::uint64_t readIDVersion) const;
 
     // Under the write lock: rebuilds the set from the keys of both maps when it was built for
     // other versions. forEachKey(add) calls add(key) for every key of both maps.

@@ -149,6 +149,12 @@ BOOL CMapStringToOb::LookupKey(detail::MapKey key, LPCTSTR& rKey) const
     return TRUE;
 }
 
+CObject* const* CMapStringToOb::LookupSlot(detail::MapKey key) const
+{
+    const CAssoc* const assoc = Find(key.text);
+    return assoc ? &assoc->m_pValue : nullptr;
+}
+
 CObject*& CMapStringToOb::operator[](detail::MapKey key)
 {
     const UINT hash = HashKey(key.text);

@@ -49,6 +49,9 @@ public:
     BOOL Lookup(detail::MapKey key, CObject*& rValue) const;
     // rKey: the map's own copy of the key, valid while the key stays in the map.
     BOOL LookupKey(detail::MapKey key, LPCTSTR& rKey) const;
+    // Where key's value is kept, null when the key is absent: the place stays as long as the key
+    // stays in the map (while GetKeyVersion does not move), whatever values are set meanwhile.
+    CObject* const* LookupSlot(detail::MapKey key) const;
 
     // The value slot of key, created with a null value when the key is absent.
     CObject*& operator[](detail::MapKey key);

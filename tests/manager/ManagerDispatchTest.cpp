@@ -308,6 +308,20 @@ TEST_F(ManagerDispatch, ARecordNoMapHoldsTakesNoLockAndKeysAddedLaterAreReached)
     }
     ASSERT_TRUE(Deliver({ .symbol = "2330.TW" }));
     EXPECT_EQ(HistCount("2330.TW"), 0);
+
+    // An item set in place under a held key is the one the next record reaches.
+    {
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        CObject* old = nullptr;
+        ASSERT_TRUE(CVuRedodMgr::AlertMap().Lookup("2317.TW", old));
+        auto* item = new CAlertItem("2317.TW");
+        item->AddAlertInfo(Condition("1", true, 51));
+        CVuRedodMgr::AlertMap().SetAt("2317.TW", item);
+        delete old;
+    }
+    CVuRedodMgr::HistMap().RemoveAllItems();
+    ASSERT_TRUE(Deliver({ .symbol = "2317.TW" }));
+    EXPECT_EQ(HistCount("2317.TW"), 1);
     EXPECT_EQ(manager.Fini(), 1);
 }
 
@@ -334,6 +348,55 @@ TEST_F(ManagerDispatch, ReadIdRecordsReachTheItemsListedUnderThem)
         EXPECT_EQ(HistCount(c.item), 1);
         EXPECT_EQ(manager.Fini(), 1);
     }
+}
+
+// At its first item, takes TXF.TF out of the alert map and files a dozen items that fire on any
+// trade, one of which takes the place TXF.TF had: a host that changes the map from inside a
+// dispatch.
+class RefilingSink final : public testing_support::QuietSink {
+public:
+    int OnAlertCenterItem(boost::shared_ptr<KTSymbolAlertCenterDataItem>) override
+    {
+        if (m_refiled)
+            return 0;
+        m_refiled = true;
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        CAlertMap<CAlertItem>& map = CVuRedodMgr::AlertMap();
+        CObject* old = nullptr;
+        if (map.Lookup("TXF.TF", old)) {
+            map.RemoveKey("TXF.TF");
+            delete old;
+        }
+        for (int i = 0; i < 12; ++i) {
+            const CString key = ("NEW" + std::to_string(i) + ".TW").c_str();
+            auto* item = new CAlertItem(key);
+            item->AddAlertInfo(Condition("1"));
+            map.SetAt(key, item);
+        }
+        return 0;
+    }
+
+    bool m_refiled = false;
+};
+
+TEST_F(ManagerDispatch, AMapChangedDuringARecordsDispatchEndsItsReadIdPass)
+{
+    // A record of TXF1.TF fires the item of that key, then would go on to TXF.TF, which has it for
+    // its read ID; the sink has removed TXF.TF by then, and the key it files may take its place.
+    Folder folder("refile");
+    folder.WriteList({ { .symbol = "TXF1.TF" }, { .symbol = "TXF.TF" } });
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    bundled::AttachAlertManager(&manager);
+    RefilingSink sink;
+    ASSERT_EQ(AlertService().AdviseAlertSink(&sink), 1);
+    ASSERT_TRUE(Deliver({ .symbol = "TXF1.TF", .last = 500000 }));
+    EXPECT_TRUE(sink.m_refiled);
+    EXPECT_EQ(HistCount("TXF1.TF"), 1);
+    EXPECT_EQ(TotalHistCount(), 1) << "the record reached an item filed after it arrived";
+    EXPECT_EQ(AlertService().UnadviseAlertSink(&sink), 1);
+    bundled::DetachAlertManager(&manager);
+    EXPECT_EQ(manager.Fini(), 1);
 }
 
 TEST_F(ManagerDispatch, AnItemListedUnderItsOwnReadIdIsEvaluatedOncePerRecord)

@@ -1,0 +1,66 @@
+// The rebuild of the dispatch index from the alert map and the read-ID map.
+#include "manager/DispatchIndex.h"
+
+#include "platform/core/MapStringToOb.h"
+
+#include <cstring>
+
+namespace detail {
+
+DispatchIndex::Entry& DispatchIndex::Place(std::string_view key, std::uint64_t hash)
+{
+    for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+        Entry& e = m_entries[i];
+        if (!e.used) {
+            e.used = true;
+            e.hash = hash;
+            e.length = static_cast<std::uint8_t>(key.size());
+            std::memcpy(e.key, key.data(), key.size());
+            return e;
+        }
+        if (e.hash == hash && std::string_view(e.key, e.length) == key)
+            return e;
+    }
+}
+
+void DispatchIndex::Rebuild(const CMapStringToOb& items, const ReadIDMap& readIDs, std::uint64_t alertVersion,
+                            std::uint64_t readIDVersion)
+{
+    m_built = false;
+    const std::size_t keys = static_cast<std::size_t>(items.GetCount()) + readIDs.size();
+    std::size_t size = 8;
+    while (size * 3 < keys * 4)
+        size *= 2;
+    m_entries.assign(size, Entry {});
+    m_mask = size - 1;
+    m_otherSlots.clear();
+
+    const CStringHash hashOf;
+    for (POSITION pos = items.GetStartPosition(); pos != nullptr;) {
+        CString key;
+        CObject* value = nullptr;
+        items.GetNextAssoc(pos, key, value);
+        if (key.GetLength() <= static_cast<int>(kMaxKey))
+            Place(key.view(), hashOf(key.view())).slot = items.LookupSlot(key);
+    }
+    for (const auto& [readID, list] : readIDs) {
+        if (readID.GetLength() > static_cast<int>(kMaxKey))
+            continue;
+        const auto begin = static_cast<std::uint32_t>(m_otherSlots.size());
+        for (const CString& other : list) {
+            // The record's own key is dispatched first, and a key the alert map lacks is passed over.
+            if (other.view() == readID.view())
+                continue;
+            if (CObject* const* slot = items.LookupSlot(other))
+                m_otherSlots.push_back(slot);
+        }
+        Entry& e = Place(readID.view(), hashOf(readID.view()));
+        e.othersBegin = begin;
+        e.otherCount = static_cast<std::uint32_t>(m_otherSlots.size()) - begin;
+    }
+    m_alertVersion = alertVersion;
+    m_readIDVersion = readIDVersion;
+    m_built = true;
+}
+
+} // namespace detail

@@ -1,0 +1,84 @@
+// Where a record's key leads under the write lock: the alert map's value slot of the key and the
+// slots of the other keys that have it for their read ID, resolved whenever either map's keys
+// change, so that a record makes one probe of one table in place of a look-up in each map.
+#pragma once
+
+#include "platform/core/CString.h"
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class CMapStringToOb;
+class CObject;
+
+namespace detail {
+
+class DispatchIndex {
+public:
+    using ReadIDMap = std::unordered_map<CString, std::vector<CString>, CStringHash, CStringEqual>;
+
+    // The longest key a record can carry (its symbol ID); the maps' longer keys are never asked
+    // for, though they may still be among the slots of a shorter read ID.
+    static constexpr std::size_t kMaxKey = 23;
+
+    struct Route {
+        bool held {};  // either map holds the key
+        // Null when the alert map holds no such key. The value is read through it at dispatch time:
+        // values change in place without moving the key.
+        CObject* const* slot {};
+        // The alert-map slots of the keys that share the key as their read ID, in the read-ID
+        // list's order, the key itself and keys the alert map does not hold left out.
+        CObject* const* const* others {};
+        std::uint32_t otherCount {};
+    };
+
+    // Whether the index was built from maps with these key versions.
+    bool IsCurrent(std::uint64_t alertVersion, std::uint64_t readIDVersion) const
+    {
+        return m_built && m_alertVersion == alertVersion && m_readIDVersion == readIDVersion;
+    }
+    // Under the write lock, whenever IsCurrent fails.
+    void Rebuild(const CMapStringToOb& items, const ReadIDMap& readIDs, std::uint64_t alertVersion,
+                 std::uint64_t readIDVersion);
+
+    // The route of key, whose CStringHash is hash.
+    Route Find(std::string_view key, std::uint64_t hash) const
+    {
+        if (m_entries.empty() || key.size() > kMaxKey)
+            return {};
+        // At most three keys in four entries, so an empty entry ends every probe.
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const Entry& e = m_entries[i];
+            if (!e.used)
+                return {};
+            if (e.hash == hash && e.length == key.size() && std::string_view(e.key, e.length) == key)
+                return { true, e.slot, m_otherSlots.data() + e.othersBegin, e.otherCount };
+        }
+    }
+
+private:
+    // One cache line a key: the probe reads nothing else until the record's item.
+    struct alignas(64) Entry {
+        std::uint64_t hash;
+        CObject* const* slot;
+        std::uint32_t othersBegin;
+        std::uint32_t otherCount;
+        std::uint8_t length;
+        bool used;
+        char key[kMaxKey + 1];
+    };
+    static_assert(sizeof(Entry) == 64);
+
+    Entry& Place(std::string_view key, std::uint64_t hash);
+
+    std::vector<Entry> m_entries;
+    std::vector<CObject* const*> m_otherSlots;
+    std::size_t m_mask {};  // entries - 1; the entries are a power of two
+    std::uint64_t m_alertVersion {};
+    std::uint64_t m_readIDVersion {};
+    bool m_built {};
+};
+
+} // namespace detail
