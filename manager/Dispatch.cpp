@@ -140,6 +140,10 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     const detail::DispatchIndex::Route route = Routes().Find(key, hash);
     if (!route.held)
         return;
+    // The item's head: its ID, its list of conditions and their plans.
+    __builtin_prefetch(route.hint);
+    __builtin_prefetch(static_cast<const char*>(route.hint) + 64);
+    __builtin_prefetch(static_cast<const char*>(route.hint) + 128);
     // Every item the record goes to reads the same record-wide facts; they read nothing until an
     // item asks.
     detail::RecordFacts facts(data, id);

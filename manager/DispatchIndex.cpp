@@ -40,8 +40,11 @@ void DispatchIndex::Rebuild(const CMapStringToOb& items, const ReadIDMap& readID
         CString key;
         CObject* value = nullptr;
         items.GetNextAssoc(pos, key, value);
-        if (key.GetLength() <= static_cast<int>(kMaxKey))
-            Place(key.view(), hashOf(key.view())).slot = items.LookupSlot(key);
+        if (key.GetLength() <= static_cast<int>(kMaxKey)) {
+            Entry& e = Place(key.view(), hashOf(key.view()));
+            e.slot = items.LookupSlot(key);
+            e.hint = value;
+        }
     }
     for (const auto& [readID, list] : readIDs) {
         if (readID.GetLength() > static_cast<int>(kMaxKey))

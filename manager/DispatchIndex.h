@@ -28,6 +28,9 @@ public:
         // Null when the alert map holds no such key. The value is read through it at dispatch time:
         // values change in place without moving the key.
         CObject* const* slot {};
+        // The value the slot held when the index was built: most often still the item, so that
+        // its lines can be asked for before the slot has been read. Never read through.
+        const void* hint {};
         // The alert-map slots of the keys that share the key as their read ID, in the read-ID
         // list's order, the key itself and keys the alert map does not hold left out.
         CObject* const* const* others {};
@@ -54,7 +57,7 @@ public:
             if (!e.used)
                 return {};
             if (e.hash == hash && e.length == key.size() && std::string_view(e.key, e.length) == key)
-                return { true, e.slot, m_otherSlots.data() + e.othersBegin, e.otherCount };
+                return { true, e.slot, e.hint, m_otherSlots.data() + e.othersBegin, e.otherCount };
         }
     }
 
@@ -63,6 +66,7 @@ private:
     struct alignas(64) Entry {
         std::uint64_t hash;
         CObject* const* slot;
+        const void* hint;
         std::uint32_t othersBegin;
         std::uint32_t otherCount;
         std::uint8_t length;
