@@ -1,5 +1,5 @@
-// Critical sections, events and CSingleLock on pthreads and the standard library's condition
-// variables.
+// Critical sections on the kernel's futexes, events on the standard library's condition variables,
+// and CSingleLock.
 #include "platform/core/Sync.h"
 
 #include "platform/core/Exceptions.h"
@@ -9,26 +9,9 @@
 #include <chrono>
 #include <ctime>
 #include <limits>
-
-namespace {
-
-// pthread_mutex_timedlock measures against the wall clock; that is the one clock it takes (and
-// the one that ThreadSanitizer understands), so a clock change during the wait stretches or
-// shortens it.
-timespec DeadlineAfter(DWORD timeoutMs)
-{
-    timespec deadline {};
-    clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_sec += static_cast<time_t>(timeoutMs / 1000);
-    deadline.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1'000'000L;
-    if (deadline.tv_nsec >= 1'000'000'000L) {
-        deadline.tv_nsec -= 1'000'000'000L;
-        ++deadline.tv_sec;
-    }
-    return deadline;
-}
-
-} // namespace
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace detail {
 
@@ -41,64 +24,69 @@ void ThrowSyncError(int error)
 
 } // namespace detail
 
-CCriticalSection::CCriticalSection()
-{
-    if (const int rc = pthread_mutex_init(&m_mutex, nullptr); rc != 0)
-        detail::ThrowSyncError(rc);
-}
-
 CCriticalSection::~CCriticalSection()
 {
-    // Fails only for a section still held, which its owner would then unlock after it is gone:
-    // a fault of the owner that a destructor cannot report.
-    [[maybe_unused]] const int rc = pthread_mutex_destroy(&m_mutex);
-    assert(rc == 0 && "critical section destroyed while held");
+    // A section destroyed while held would be unlocked by its owner after it is gone: a fault of
+    // the owner that a destructor cannot report.
+    assert(m_state.load(std::memory_order_relaxed) == kFree && "critical section destroyed while held");
 }
 
-BOOL CCriticalSection::Lock()
+BOOL CCriticalSection::Reenter()
 {
-    return Lock(INFINITE);
+    if (m_nDepth == std::numeric_limits<int>::max())
+        detail::ThrowSyncError(EAGAIN);
+    ++m_nDepth;
+    return TRUE;
 }
 
 BOOL CCriticalSection::Lock(DWORD timeoutMs)
 {
-    // Relaxed is enough: a thread can only ever read its own id back if it stored it itself, and
-    // its own stores it always sees in order.
-    if (m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
-        if (m_nDepth == std::numeric_limits<int>::max())
-            detail::ThrowSyncError(EAGAIN);
-        ++m_nDepth;
-        return TRUE;
-    }
-    int rc = 0;
-    if (timeoutMs == INFINITE) {
-        rc = pthread_mutex_lock(&m_mutex);
-    }
-    else if (timeoutMs == 0) {
-        rc = pthread_mutex_trylock(&m_mutex);
-    }
-    else {
-        const timespec deadline = DeadlineAfter(timeoutMs);
-        rc = pthread_mutex_timedlock(&m_mutex, &deadline);
-    }
-    if (rc == 0) {
-        m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
-        m_nDepth = 1;
-        return TRUE;
-    }
-    if (timeoutMs != INFINITE && (rc == EBUSY || rc == ETIMEDOUT))
+    const std::thread::id self = std::this_thread::get_id();
+    if (m_owner.load(std::memory_order_relaxed) == self)
+        return Reenter();
+    if (!Acquire(timeoutMs))
         return FALSE;
-    detail::ThrowSyncError(rc);
+    Own(self);
+    return TRUE;
 }
 
-BOOL CCriticalSection::Unlock()
+// A waiter marks the section contended before it sleeps, so that the release wakes it; it sleeps
+// only while the mark is still there, and takes the section with the mark left on (it cannot know
+// whether others wait too), which costs at most one wake that finds nobody.
+bool CCriticalSection::Acquire(DWORD timeoutMs)
 {
-    if (m_owner.load(std::memory_order_relaxed) != std::this_thread::get_id())
-        return FALSE;
-    if (--m_nDepth > 0)
-        return TRUE;
-    m_owner.store(std::thread::id(), std::memory_order_relaxed);
-    return pthread_mutex_unlock(&m_mutex) == 0 ? TRUE : FALSE;
+    static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+    int state = kFree;
+    if (m_state.compare_exchange_strong(state, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
+        return true;
+    if (timeoutMs == 0)
+        return false;
+    // The time-out runs on the monotonic clock, which a change of the wall clock leaves alone.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (state != kContended)
+        state = m_state.exchange(kContended, std::memory_order_acquire);
+    while (state != kFree) {
+        timespec remaining {};
+        if (timeoutMs != INFINITE) {
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::nanoseconds::zero())
+                return false;
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            remaining.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+            remaining.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+        }
+        // Returns at once when the state is no longer contended, and early on a signal; either
+        // way the state is looked at again.
+        syscall(SYS_futex, reinterpret_cast<int*>(&m_state), FUTEX_WAIT_PRIVATE, kContended,
+                timeoutMs == INFINITE ? nullptr : &remaining, nullptr, 0);
+        state = m_state.exchange(kContended, std::memory_order_acquire);
+    }
+    return true;
+}
+
+void CCriticalSection::WakeOne()
+{
+    syscall(SYS_futex, reinterpret_cast<int*>(&m_state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 CEvent::CEvent(BOOL bInitiallyOwn, BOOL bManualReset, const char* /*name*/, void* /*security*/)

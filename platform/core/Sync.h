@@ -1,4 +1,4 @@
-// The framework's synchronisation objects on pthreads: recursive critical sections, events, and
+// The framework's synchronisation objects: recursive critical sections, events, and
 // CSingleLock, which holds either for a scope.
 #pragma once
 
@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
-#include <pthread.h>
 #include <thread>
 
 // What CSingleLock can hold: an object that is waited for and released.
@@ -24,29 +23,64 @@ protected:
 };
 
 // A mutex that its owning thread may enter again at once, as often as it likes; each Lock needs its
-// own Unlock before another thread gets in.
+// own Unlock before another thread gets in. Taking and leaving a free section is a few
+// instructions in line (the alert records take one for each record); only a thread that must wait
+// goes to the system, and only a release that someone waits for wakes one.
 class CCriticalSection : public CSyncObject {
 public:
-    // Raises CMemoryException when the system is out of memory, else COleException with the cause.
-    CCriticalSection();
+    CCriticalSection() = default;
     ~CCriticalSection() override;
 
-    // Blocks until held and returns TRUE; a failure of the system's lock raises as the constructor does.
-    BOOL Lock();
+    // Blocks until held and returns TRUE; entering more than INT_MAX levels raises COleException.
+    BOOL Lock()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        if (m_owner.load(std::memory_order_relaxed) == self)
+            return Reenter();
+        int state = kFree;
+        if (!m_state.compare_exchange_strong(state, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
+            Acquire(INFINITE);
+        Own(self);
+        return TRUE;
+    }
     // As Lock() for INFINITE; otherwise FALSE when another thread still holds the section after
     // timeoutMs (0: only try).
     BOOL Lock(DWORD timeoutMs) override;
     // FALSE when the calling thread does not hold the section; the section is then left as it was.
-    BOOL Unlock() override;
+    BOOL Unlock() override
+    {
+        if (m_owner.load(std::memory_order_relaxed) != std::this_thread::get_id())
+            return FALSE;
+        if (--m_nDepth > 0)
+            return TRUE;
+        m_owner.store(std::thread::id(), std::memory_order_relaxed);
+        if (m_state.exchange(kFree, std::memory_order_release) == kContended)
+            WakeOne();
+        return TRUE;
+    }
 
 private:
-    // Re-entry is counted here rather than by a recursive pthread mutex: knowing the owner lets a
-    // foreign Unlock be refused before it reaches pthreads (where ThreadSanitizer reports it as
-    // misuse even though it fails cleanly), and a recursive mutex would only count again.
-    pthread_mutex_t m_mutex {};
-    // Only the owner stores its own id here, so a thread that reads its own id is the owner.
+    // m_state: free, held with nobody waiting, or held with someone (perhaps) waiting.
+    static constexpr int kFree = 0;
+    static constexpr int kHeld = 1;
+    static constexpr int kContended = 2;
+
+    BOOL Reenter();
+    // The wait for a section another thread holds; false when timeoutMs passed first.
+    bool Acquire(DWORD timeoutMs);
+    void WakeOne();
+    void Own(std::thread::id self)
+    {
+        m_owner.store(self, std::memory_order_relaxed);
+        m_nDepth = 1;
+    }
+
+    std::atomic<int> m_state { kFree };
+    // Re-entry is counted here: knowing the owner lets a foreign Unlock be refused before it
+    // changes anything. Only the owner stores its own id here, so a thread that reads its own id
+    // is the owner.
     std::atomic<std::thread::id> m_owner {};
-    // Levels held by the owner; touched only by the thread holding m_mutex.
+    // Levels held by the owner; touched only by the thread holding the section.
     int m_nDepth { 0 };
 };
 
