@@ -173,25 +173,8 @@ bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40])
     if (n >= sizeof itemID || itemID[n] != '\0')
         return false;
     // The ID holds no zero byte before its end, so an item ID that ends earlier differs in a byte.
-    const char* const a = id.bytes.data();
-    static_assert(sizeof id.bytes <= sizeof itemID);
-    const auto word = [](const char* p) {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    const auto half = [](const char* p) {
-        std::uint32_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    if (n < 8)
-        return n < 4 ? std::memcmp(a, itemID, n) == 0 : half(a) == half(itemID) && half(a + n - 4) == half(itemID + n - 4);
-    std::uint64_t diff = word(a) ^ word(itemID);
-    if (n > 16)
-        diff |= word(a + 8) ^ word(itemID + 8);
-    diff |= word(a + n - 8) ^ word(itemID + n - 8);
-    return diff == 0;
+    static_assert(sizeof id.bytes <= sizeof itemID && sizeof id.bytes == 24);
+    return SameShortBytes(id.bytes.data(), itemID, n);
 }
 
 namespace {

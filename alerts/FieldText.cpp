@@ -422,10 +422,14 @@ std::int32_t RecordSymbol::TradeUnit()
 
 std::int32_t BoardFieldValue(const AlertData& record, const SymbolIdText& id)
 {
-    const std::int32_t board = GetQuoteInt(&record, 532);
+    const QuoteRecord quote = FindQuoteRecord(&record);
+    if (quote.getter == nullptr)
+        return kNoValue;
+    const auto head = [&quote](std::int32_t field) { return static_cast<std::int32_t>(QuoteHeadLayer(quote.body, field)); };
+    const std::int32_t board = head(532);
     if ((board == 10 || board == 11) && RecordSymbol(record, id).ExchID() == 7)
         return board;
-    return GetQuoteInt(&record, 5);
+    return head(5);
 }
 
 std::int32_t GetFieldText(RecordSymbol& symbol, std::int32_t field, CString& text)

@@ -23,7 +23,7 @@ void ForgetSymbolFacts()
         g_symbolFactsGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool RecordFacts::CheckDate() const { return HasDateSeconds(GetQuoteInt(m_p, 3)); }
+bool RecordFacts::CheckDate() const { return HasDateSeconds(QuoteHeadInt(m_p, 3)); }
 
 FieldNumber RecordFacts::Read(std::int32_t field, int slot)
 {

@@ -37,19 +37,10 @@ CAlertMap<CAlertItem>& Items()
 // The read-ID map changes only in ReBuildReadIDMap, under the write lock.
 std::atomic<std::uint64_t> g_readIDVersion { 0 };
 
-// The keys any record can reach, for the check before the lock.
-detail::KeyFilter& Reachable()
-{
-    static detail::KeyFilter filter;
-    return filter;
-}
-
-// Where the keys lead, for the dispatch under the lock.
-detail::DispatchIndex& Routes()
-{
-    static detail::DispatchIndex index;
-    return index;
-}
+// The keys any record can reach, for the check before the lock, and where they lead, for the
+// dispatch under it. Constant-initialised, so that a record finds them without a guard.
+constinit detail::KeyFilter g_reachable;
+constinit detail::DispatchIndex g_routes;
 
 // Under the write lock: the filter and the index follow both maps' keys.
 void RefreshReachable()
@@ -57,10 +48,10 @@ void RefreshReachable()
     static const CVuRedodMgr::ReadIDMap& readIDs = CVuRedodMgr::AlertReadIDMap();
     const std::uint64_t alertVersion = Items().GetKeyVersion();
     const std::uint64_t readIDVersion = g_readIDVersion.load(std::memory_order_relaxed);
-    if (!Routes().IsCurrent(alertVersion, readIDVersion))
-        Routes().Rebuild(Items(), readIDs, alertVersion, readIDVersion);
+    if (!g_routes.IsCurrent(alertVersion, readIDVersion))
+        g_routes.Rebuild(Items(), readIDs, alertVersion, readIDVersion);
     const std::size_t keyCount = static_cast<std::size_t>(Items().GetCount()) + readIDs.size();
-    Reachable().Refresh(alertVersion, readIDVersion, keyCount, [](auto add) {
+    g_reachable.Refresh(alertVersion, readIDVersion, keyCount, [](auto add) {
         for (POSITION pos = Items().GetStartPosition(); pos != nullptr;) {
             CString key;
             CObject* value = nullptr;
@@ -126,7 +117,7 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     const std::uint64_t hash = detail::CStringHash {}(key);
     // A record of a symbol that no map holds would find nothing under the lock: it neither waits
     // for the lock nor needs its Field 5 read (a read without effects).
-    if (!Reachable().MayReach(hash, Items().GetKeyVersion(), g_readIDVersion.load(std::memory_order_acquire)))
+    if (!g_reachable.MayReach(hash, Items().GetKeyVersion(), g_readIDVersion.load(std::memory_order_acquire)))
         return;
     // The raw value is what GetFieldText returns; only its text would need formatting.
     if (detail::BoardFieldValue(*data, id) == kNoAlertValue)
@@ -137,7 +128,7 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     RefreshReachable();
     const std::uint64_t alertVersion = Items().GetKeyVersion();
     const std::uint64_t readIDVersion = g_readIDVersion.load(std::memory_order_relaxed);
-    const detail::DispatchIndex::Route route = Routes().Find(key, hash);
+    const detail::DispatchIndex::Route route = g_routes.Find(key, hash);
     if (!route.held)
         return;
     // The item's head: its ID, its list of conditions and their plans.

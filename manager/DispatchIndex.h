@@ -46,7 +46,8 @@ public:
     void Rebuild(const CMapStringToOb& items, const ReadIDMap& readIDs, std::uint64_t alertVersion,
                  std::uint64_t readIDVersion);
 
-    // The route of key, whose CStringHash is hash.
+    // The route of key, whose CStringHash is hash; key.data() must be readable for 24 bytes (a
+    // record's symbol ID is).
     Route Find(std::string_view key, std::uint64_t hash) const
     {
         if (m_entries.empty() || key.size() > kMaxKey)
@@ -56,7 +57,7 @@ public:
             const Entry& e = m_entries[i];
             if (!e.used)
                 return {};
-            if (e.hash == hash && e.length == key.size() && std::string_view(e.key, e.length) == key)
+            if (e.hash == hash && e.length == key.size() && SameShortBytes(e.key, key.data(), key.size()))
                 return { true, e.slot, e.hint, m_otherSlots.data() + e.othersBegin, e.otherCount };
         }
     }

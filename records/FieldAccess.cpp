@@ -7,39 +7,10 @@
 #include <cstddef>
 #include <cstring>
 
-namespace {
-
-// The header is read from bytes too: the caller's buffer need not be an AlertData object.
-std::int32_t HeaderWord(const unsigned char* record, std::size_t offset) noexcept
-{
-    std::int32_t value;
-    std::memcpy(&value, record + offset, sizeof value);
-    return value;
-}
-
-const unsigned char* Bytes(const AlertDataNotify::AlertData* pData) noexcept
-{
-    return reinterpret_cast<const unsigned char*>(pData);
-}
-
-} // namespace
-
 double GetQuoteDouble(const AlertDataNotify::AlertData* pData, std::int32_t nField) noexcept
 {
-    using AlertDataNotify::AlertData;
-    if (pData == nullptr)
-        return detail::kNoValueDouble;
-    const unsigned char* record = Bytes(pData);
-    const auto type = static_cast<std::uint32_t>(HeaderWord(record, offsetof(AlertData, nQuoteType)));
-    const std::int32_t length = HeaderWord(record, offsetof(AlertData, nQuoteLen));
-    // A negative length is as good as none.
-    if (type >= detail::kQuoteGetterCount || length <= 0)
-        return detail::kNoValueDouble;
-    const detail::QuoteGetter getter = detail::kQuoteGetters[type];
-    if (getter == nullptr)
-        return detail::kNoValueDouble;
-    const detail::RecordBody quote(record + detail::kQuoteRecordOffset, static_cast<std::uint32_t>(length));
-    return getter(quote, nField);
+    const detail::QuoteRecord quote = detail::FindQuoteRecord(pData);
+    return quote.getter != nullptr ? quote.getter(quote.body, nField) : detail::kNoValueDouble;
 }
 
 std::int32_t GetQuoteInt(const AlertDataNotify::AlertData* pData, std::int32_t nField) noexcept

@@ -18,13 +18,7 @@ double Run(const RecordBody& quote, std::int32_t field, std::int32_t first, std:
 // layers' switches can skip each other when they cannot answer.
 [[gnu::always_inline]] inline double HeadLayer(const RecordBody& quote, std::int32_t field) noexcept
 {
-    switch (field) {
-    case 3: return Member(quote, 0);
-    case 5: return quote.Int8(4);
-    case 133: return Member(quote, 5);
-    case 532: return Member(quote, 11);
-    default: return kNoValueDouble;
-    }
+    return QuoteHeadLayer(quote, field);
 }
 
 // Field 4 lies in the head's bytes but only base types fill it.

@@ -16,4 +16,17 @@ using QuoteGetter = double (*)(RecordBody quote, std::int32_t field) noexcept;
 inline constexpr std::size_t kQuoteGetterCount = 27;
 extern const std::array<QuoteGetter, kQuoteGetterCount> kQuoteGetters;
 
+// The fields of the head that every quote type begins with, the marker for any other field: every
+// type's getter answers these the same.
+inline double QuoteHeadLayer(const RecordBody& quote, std::int32_t field) noexcept
+{
+    switch (field) {
+    case 3: return quote.Int32(0);
+    case 5: return quote.Int8(4);
+    case 133: return quote.Int32(5);
+    case 532: return quote.Int32(11);
+    default: return kNoValueDouble;
+    }
+}
+
 } // namespace detail

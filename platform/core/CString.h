@@ -118,6 +118,30 @@ struct std::hash<CString> {
 
 namespace detail {
 
+// Whether the first n bytes of a and b agree, for n of at most 24, with overlapping word loads in
+// place of a call to memcmp: both must be readable for max(n, 8) bytes (the bytes past n may be
+// anything).
+inline bool SameShortBytes(const char* a, const char* b, std::size_t n) noexcept
+{
+    const auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const auto half = [](const char* p) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n < 8)
+        return n < 4 ? std::memcmp(a, b, n) == 0 : half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
+    std::uint64_t diff = word(a) ^ word(b);
+    if (n > 16)
+        diff |= word(a + 8) ^ word(b + 8);
+    diff |= word(a + n - 8) ^ word(b + n - 8);
+    return diff == 0;
+}
+
 // Hash and equality for unordered containers keyed by CString that are searched with a view or a
 // C string, so that a lookup builds no CString; both hash the bytes alike.
 struct CStringHash {

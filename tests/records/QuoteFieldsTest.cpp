@@ -341,3 +341,28 @@ TEST(QuoteFields, BaseMemberHoldingTheMarkerStaysNoValue)
         EXPECT_EQ(GetQuoteInt(bytes.Record(), 3), kMarker);
     }
 }
+
+TEST(QuoteFields, HeadFieldsReadInLineAgreeWithGetQuoteInt)
+{
+    // Every type in and outside the table, at every length that cuts into the head and at full
+    // length, with empty and negative lengths: the in-line read answers as the getters do.
+    std::vector<std::pair<std::int32_t, std::int32_t>> shapes; // type, length
+    for (const auto& c : kQuoteTypes) {
+        const auto full = static_cast<std::int32_t>(FullLength(c));
+        for (std::int32_t length = -1; length <= 16; ++length)
+            shapes.emplace_back(c.type, length);
+        shapes.emplace_back(c.type, full);
+    }
+    for (const std::int32_t type : {0, 25, 26, 27, -1})
+        shapes.emplace_back(type, static_cast<std::int32_t>(FullLength(CaseOf(2))));
+    for (const auto& [type, length] : shapes) {
+        const auto& shape = CaseOf(type >= 1 && type <= 24 ? type : 2);
+        auto bytes = QuoteRecord(shape, FullLength(shape));
+        bytes.SetQuote(type, length);
+        for (const std::int32_t field : {3, 5, 133, 532}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " length " << length << " field " << field);
+            EXPECT_EQ(detail::QuoteHeadInt(bytes.Record(), field), GetQuoteInt(bytes.Record(), field));
+        }
+    }
+    EXPECT_EQ(detail::QuoteHeadInt(nullptr, 3), kMarker);
+}
