@@ -42,6 +42,12 @@ std::atomic<std::uint64_t> g_readIDVersion { 0 };
 constinit detail::KeyFilter g_reachable;
 constinit detail::DispatchIndex g_routes;
 
+detail::DispatchIndex::Hints HintsOf(const CObject* value)
+{
+    const auto* const item = static_cast<const CAlertItem*>(value);
+    return { item, item != nullptr ? item->m_arInfo.GetData() : nullptr };
+}
+
 // Under the write lock: the filter and the index follow both maps' keys.
 void RefreshReachable()
 {
@@ -49,7 +55,7 @@ void RefreshReachable()
     const std::uint64_t alertVersion = Items().GetKeyVersion();
     const std::uint64_t readIDVersion = g_readIDVersion.load(std::memory_order_relaxed);
     if (!g_routes.IsCurrent(alertVersion, readIDVersion))
-        g_routes.Rebuild(Items(), readIDs, alertVersion, readIDVersion);
+        g_routes.Rebuild(Items(), readIDs, HintsOf, alertVersion, readIDVersion);
     const std::size_t keyCount = static_cast<std::size_t>(Items().GetCount()) + readIDs.size();
     g_reachable.Refresh(alertVersion, readIDVersion, keyCount, [](auto add) {
         for (POSITION pos = Items().GetStartPosition(); pos != nullptr;) {
@@ -131,10 +137,12 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     const detail::DispatchIndex::Route route = g_routes.Find(key, hash);
     if (!route.held)
         return;
-    // The item's head: its ID, its list of conditions and their plans.
-    __builtin_prefetch(route.hint);
-    __builtin_prefetch(static_cast<const char*>(route.hint) + 64);
-    __builtin_prefetch(static_cast<const char*>(route.hint) + 128);
+    // The item's head (its ID, its list of conditions and their plans) and the list itself.
+    const auto* const item = static_cast<const char*>(route.hints[0]);
+    __builtin_prefetch(item);
+    __builtin_prefetch(item + 64);
+    __builtin_prefetch(item + 128);
+    __builtin_prefetch(route.hints[1]);
     // Every item the record goes to reads the same record-wide facts; they read nothing until an
     // item asks.
     detail::RecordFacts facts(data, id);

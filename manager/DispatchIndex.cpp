@@ -13,18 +13,18 @@ DispatchIndex::Entry& DispatchIndex::Place(std::string_view key, std::uint64_t h
         Entry& e = m_entries[i];
         if (!e.used) {
             e.used = true;
-            e.hash = hash;
+            e.hash = static_cast<std::uint32_t>(hash);
             e.length = static_cast<std::uint8_t>(key.size());
             std::memcpy(e.key, key.data(), key.size());
             return e;
         }
-        if (e.hash == hash && std::string_view(e.key, e.length) == key)
+        if (e.hash == static_cast<std::uint32_t>(hash) && std::string_view(e.key, e.length) == key)
             return e;
     }
 }
 
-void DispatchIndex::Rebuild(const CMapStringToOb& items, const ReadIDMap& readIDs, std::uint64_t alertVersion,
-                            std::uint64_t readIDVersion)
+void DispatchIndex::Rebuild(const CMapStringToOb& items, const ReadIDMap& readIDs, HintsOf hintsOf,
+                            std::uint64_t alertVersion, std::uint64_t readIDVersion)
 {
     m_built = false;
     const std::size_t keys = static_cast<std::size_t>(items.GetCount()) + readIDs.size();
@@ -43,7 +43,7 @@ void DispatchIndex::Rebuild(const CMapStringToOb& items, const ReadIDMap& readID
         if (key.GetLength() <= static_cast<int>(kMaxKey)) {
             Entry& e = Place(key.view(), hashOf(key.view()));
             e.slot = items.LookupSlot(key);
-            e.hint = value;
+            e.hints = hintsOf(value);
         }
     }
     for (const auto& [readID, list] : readIDs) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/CString.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -23,14 +24,19 @@ public:
     // for, though they may still be among the slots of a shorter read ID.
     static constexpr std::size_t kMaxKey = 23;
 
+    using Hints = std::array<const void*, 2>;
+    // The hints of a value of the alert map (null for a null value).
+    using HintsOf = Hints (*)(const CObject* value);
+
     struct Route {
         bool held {};  // either map holds the key
         // Null when the alert map holds no such key. The value is read through it at dispatch time:
         // values change in place without moving the key.
         CObject* const* slot {};
-        // The value the slot held when the index was built: most often still the item, so that
-        // its lines can be asked for before the slot has been read. Never read through.
-        const void* hint {};
+        // What the slot's value and its list of conditions were when the index was built: most
+        // often still the item and its list, so that their lines can be asked for before the
+        // slot has been read. Never read through.
+        Hints hints {};
         // The alert-map slots of the keys that share the key as their read ID, in the read-ID
         // list's order, the key itself and keys the alert map does not hold left out.
         CObject* const* const* others {};
@@ -43,7 +49,7 @@ public:
         return m_built && m_alertVersion == alertVersion && m_readIDVersion == readIDVersion;
     }
     // Under the write lock, whenever IsCurrent fails.
-    void Rebuild(const CMapStringToOb& items, const ReadIDMap& readIDs, std::uint64_t alertVersion,
+    void Rebuild(const CMapStringToOb& items, const ReadIDMap& readIDs, HintsOf hintsOf, std::uint64_t alertVersion,
                  std::uint64_t readIDVersion);
 
     // The route of key, whose CStringHash is hash; key.data() must be readable for 24 bytes (a
@@ -57,21 +63,22 @@ public:
             const Entry& e = m_entries[i];
             if (!e.used)
                 return {};
-            if (e.hash == hash && e.length == key.size() && SameShortBytes(e.key, key.data(), key.size()))
-                return { true, e.slot, e.hint, m_otherSlots.data() + e.othersBegin, e.otherCount };
+            if (e.hash == static_cast<std::uint32_t>(hash) && e.length == key.size() &&
+                SameShortBytes(e.key, key.data(), key.size()))
+                return { true, e.slot, e.hints, m_otherSlots.data() + e.othersBegin, e.otherCount };
         }
     }
 
 private:
     // One cache line a key: the probe reads nothing else until the record's item.
     struct alignas(64) Entry {
-        std::uint64_t hash;
-        CObject* const* slot;
-        const void* hint;
-        std::uint32_t othersBegin;
-        std::uint32_t otherCount;
+        std::uint32_t hash;  // the hash's low half, which a probe compares before the key
         std::uint8_t length;
         bool used;
+        CObject* const* slot;
+        Hints hints;
+        std::uint32_t othersBegin;
+        std::uint32_t otherCount;
         char key[kMaxKey + 1];
     };
     static_assert(sizeof(Entry) == 64);
