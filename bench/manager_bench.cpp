@@ -262,27 +262,37 @@ Percentiles Of(std::vector<double>& ns)
 
 constexpr std::size_t kTimedRecords = 200000;
 
+// The first record of each symbol after the load makes its conditions' plans and reads its
+// symbol's facts: those are timed apart from the steady state that the records after them meet.
 void BM_LatencyQuiet(benchmark::State& state)
 {
-    Session session(10000, 5);
+    constexpr int kSymbols = 10000;
+    Session session(kSymbols, 5);
     if (!session.ok()) {
         state.SkipWithError("Init failed");
         return;
     }
-    std::vector<std::vector<unsigned char>> records = QuietRecords(10000);
+    std::vector<std::vector<unsigned char>> records = QuietRecords(kSymbols);
+    std::vector<double> first(kSymbols);
     std::vector<double> ns(kTimedRecords);
+    const auto timed = [](AlertDataNotify::AlertData* record) {
+        const auto start = std::chrono::steady_clock::now();
+        TimedDelivery(record);
+        const auto stop = std::chrono::steady_clock::now();
+        return std::chrono::duration<double, std::nano>(stop - start).count();
+    };
     for (auto _ : state) {
-        for (std::size_t i = 0; i < kTimedRecords; ++i) {
-            AlertDataNotify::AlertData* const record = Header(records[i % records.size()]);
-            const auto start = std::chrono::steady_clock::now();
-            TimedDelivery(record);
-            const auto stop = std::chrono::steady_clock::now();
-            ns[i] = std::chrono::duration<double, std::nano>(stop - start).count();
-        }
+        for (std::size_t i = 0; i < first.size(); ++i)
+            first[i] = timed(Header(records[i]));
+        for (std::size_t i = 0; i < kTimedRecords; ++i)
+            ns[i] = timed(Header(records[(first.size() + i) % records.size()]));
     }
     const Percentiles p = Of(ns);
+    const Percentiles f = Of(first);
     state.counters["p50_ns"] = p.p50;
     state.counters["p99_ns"] = p.p99;
+    state.counters["first_p50_ns"] = f.p50;
+    state.counters["first_p99_ns"] = f.p99;
 }
 BENCHMARK(BM_LatencyQuiet)->Iterations(1)->Unit(benchmark::kMillisecond);
 
