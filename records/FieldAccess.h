@@ -5,6 +5,7 @@
 #include "records/QuoteGetters.h"
 #include "records/TickGetters.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,30 +22,43 @@ std::int32_t GetTickInt(const AlertDataNotify::AlertData* pData, std::int32_t nF
 
 namespace detail {
 
-// The quote record of a record and the getter of its type, as GetQuoteDouble finds them; no getter
-// for a type without one or a quote record that is empty.
-struct QuoteRecord {
-    QuoteGetter getter {};
+// The header is read from bytes too: the caller's buffer need not be an AlertData object.
+inline std::int32_t HeaderWord(const unsigned char* record, std::size_t offset) noexcept
+{
+    std::int32_t value;
+    std::memcpy(&value, record + offset, sizeof value);
+    return value;
+}
+
+// A record's quote or tick record and the getter of its type: the type and the length are the
+// header words at typeAt and lengthAt, the body begins at start. No getter for a type outside the
+// table or a length of 0 or less (a negative length is as good as none).
+template <class Getter>
+struct SubRecord {
+    Getter getter {};
     RecordBody body { nullptr, 0 };
 };
+template <class Getter, std::size_t N>
+inline SubRecord<Getter> FindSubRecord(const unsigned char* record, const std::array<Getter, N>& getters,
+                                       std::size_t typeAt, std::size_t lengthAt, std::size_t start) noexcept
+{
+    const auto type = static_cast<std::uint32_t>(HeaderWord(record, typeAt));
+    const std::int32_t length = HeaderWord(record, lengthAt);
+    if (type >= N || length <= 0)
+        return {};
+    return { getters[type], RecordBody(record + start, static_cast<std::uint32_t>(length)) };
+}
+
+// The quote record of a record and the getter of its type, as GetQuoteDouble finds them; no getter
+// for a type without one or a quote record that is empty.
+using QuoteRecord = SubRecord<QuoteGetter>;
 inline QuoteRecord FindQuoteRecord(const AlertDataNotify::AlertData* pData) noexcept
 {
     using AlertDataNotify::AlertData;
     if (pData == nullptr)
         return {};
-    // The header is read from bytes too: the caller's buffer need not be an AlertData object.
-    const auto* record = reinterpret_cast<const unsigned char*>(pData);
-    const auto word = [record](std::size_t offset) {
-        std::int32_t value;
-        std::memcpy(&value, record + offset, sizeof value);
-        return value;
-    };
-    const auto type = static_cast<std::uint32_t>(word(offsetof(AlertData, nQuoteType)));
-    const std::int32_t length = word(offsetof(AlertData, nQuoteLen));
-    // A negative length is as good as none.
-    if (type >= kQuoteGetterCount || length <= 0)
-        return {};
-    return { kQuoteGetters[type], RecordBody(record + kQuoteRecordOffset, static_cast<std::uint32_t>(length)) };
+    return FindSubRecord(reinterpret_cast<const unsigned char*>(pData), kQuoteGetters, offsetof(AlertData, nQuoteType),
+                         offsetof(AlertData, nQuoteLen), kQuoteRecordOffset);
 }
 
 // GetQuoteInt of a field of the quote head (3, 5, 133 or 532), read in line: the dispatch reads
@@ -59,30 +73,19 @@ inline std::int32_t QuoteHeadInt(const AlertDataNotify::AlertData* pData, std::i
 // The tick record of a record and the getter of its type, as GetTickInt finds them; no getter
 // for a type without one, an empty tick record, or a negative quote length (which leaves no
 // telling where the tick record starts). For readers that take many fields of one record.
-struct TickRecord {
-    TickGetter getter {};
-    RecordBody body { nullptr, 0 };
-};
 // Inline: the per-field readers of the evaluation find it once per record on their hot path.
+using TickRecord = SubRecord<TickGetter>;
 inline TickRecord FindTickRecord(const AlertDataNotify::AlertData* pData) noexcept
 {
     using AlertDataNotify::AlertData;
     if (pData == nullptr)
         return {};
-    // The header is read from bytes too: the caller's buffer need not be an AlertData object.
     const auto* record = reinterpret_cast<const unsigned char*>(pData);
-    const auto word = [record](std::size_t offset) {
-        std::int32_t value;
-        std::memcpy(&value, record + offset, sizeof value);
-        return value;
-    };
-    const std::int32_t quoteLength = word(offsetof(AlertData, nQuoteLen));
-    const auto type = static_cast<std::uint32_t>(word(offsetof(AlertData, nTickType)));
-    const std::int32_t length = word(offsetof(AlertData, nTickLen));
-    if (type >= kTickGetterCount || length <= 0 || quoteLength < 0)
+    const std::int32_t quoteLength = HeaderWord(record, offsetof(AlertData, nQuoteLen));
+    if (quoteLength < 0)
         return {};
-    const std::size_t start = kQuoteRecordOffset + static_cast<std::size_t>(quoteLength);
-    return { kTickGetters[type], RecordBody(record + start, static_cast<std::uint32_t>(length)) };
+    return FindSubRecord(record, kTickGetters, offsetof(AlertData, nTickType), offsetof(AlertData, nTickLen),
+                         kQuoteRecordOffset + static_cast<std::size_t>(quoteLength));
 }
 
 } // namespace detail
