@@ -33,11 +33,13 @@ struct ConditionPlan {
     Thresholds thresholds;
     std::array<unsigned char, kDefinitionBytes> definition {};
     std::int8_t slot { -1 };  // the record facts' slot of the field, -1 for a field kept in none
-    ValueRead read { ValueRead::Skip };
-    bool kindOneField {};     // evaluated on a record of kind 1 too
-    bool lastPriceCross {};   // a cross on the last price, compared by IsFirstDataMatch
-    bool filled {};
+    // In one byte with the flags, so that a plan takes 56 bytes: there is one for every condition.
+    ValueRead read : 4 { ValueRead::Skip };
+    bool kindOneField : 1 {};    // evaluated on a record of kind 1 too
+    bool lastPriceCross : 1 {};  // a cross on the last price, compared by IsFirstDataMatch
+    bool filled : 1 {};
 };
+static_assert(sizeof(ConditionPlan) == 56);
 
 void MakePlan(ConditionPlan& plan, const AlertInfo& c);
 

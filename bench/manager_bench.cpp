@@ -58,6 +58,35 @@ __attribute__((noinline)) void operator delete(void* p) noexcept
 }
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
+// Over-aligned blocks (the dispatch index's entries) carry their size in a header as wide as their
+// alignment.
+__attribute__((noinline)) void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    const auto align = static_cast<std::size_t>(alignment);
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t total = (size + align + align - 1) / align * align;
+    auto* block = static_cast<unsigned char*>(std::aligned_alloc(align, total));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    std::memcpy(block, &size, sizeof size);
+    g_liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    return block + align;
+}
+__attribute__((noinline)) void operator delete(void* p, std::align_val_t alignment) noexcept
+{
+    if (p == nullptr)
+        return;
+    unsigned char* block = static_cast<unsigned char*>(p) - static_cast<std::size_t>(alignment);
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    g_liveBytes.fetch_sub(static_cast<long long>(size), std::memory_order_relaxed);
+    std::free(block);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t, std::align_val_t alignment) noexcept
+{
+    operator delete(p, alignment);
+}
+
 namespace {
 
 namespace fs = std::filesystem;

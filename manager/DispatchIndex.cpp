@@ -9,7 +9,7 @@ namespace detail {
 
 DispatchIndex::Entry& DispatchIndex::Place(std::string_view key, std::uint64_t hash)
 {
-    for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+    for (std::size_t i = StartOf(hash);; i = Next(i)) {
         Entry& e = m_entries[i];
         if (!e.used) {
             e.used = true;
@@ -27,12 +27,11 @@ void DispatchIndex::Rebuild(const CMapStringToOb& items, const ReadIDMap& readID
                             std::uint64_t alertVersion, std::uint64_t readIDVersion)
 {
     m_built = false;
-    const std::size_t keys = static_cast<std::size_t>(items.GetCount()) + readIDs.size();
-    std::size_t size = 8;
-    while (size * 3 < keys * 4)
-        size *= 2;
-    m_entries.assign(size, Entry {});
-    m_mask = size - 1;
+    // Most read IDs are keys of the alert map too; each key takes one entry.
+    std::size_t keys = static_cast<std::size_t>(items.GetCount());
+    for (const auto& [readID, list] : readIDs)
+        keys += items.LookupSlot(readID) == nullptr ? 1 : 0;
+    m_entries.assign(keys + keys / 3 + 1, Entry {});
     m_otherSlots.clear();
 
     const CStringHash hashOf;

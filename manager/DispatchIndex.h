@@ -59,7 +59,7 @@ public:
         if (m_entries.empty() || key.size() > kMaxKey)
             return {};
         // At most three keys in four entries, so an empty entry ends every probe.
-        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+        for (std::size_t i = StartOf(hash);; i = Next(i)) {
             const Entry& e = m_entries[i];
             if (!e.used)
                 return {};
@@ -84,10 +84,16 @@ private:
     static_assert(sizeof(Entry) == 64);
 
     Entry& Place(std::string_view key, std::uint64_t hash);
+    // The entries are as many as the keys need rather than a power of two: the hash's high half,
+    // scaled to their number, gives the first entry a probe looks at.
+    std::size_t StartOf(std::uint64_t hash) const
+    {
+        return static_cast<std::size_t>((hash >> 32) * m_entries.size() >> 32);
+    }
+    std::size_t Next(std::size_t i) const { return i + 1 == m_entries.size() ? 0 : i + 1; }
 
     std::vector<Entry> m_entries;
     std::vector<CObject* const*> m_otherSlots;
-    std::size_t m_mask {};  // entries - 1; the entries are a power of two
     std::uint64_t m_alertVersion {};
     std::uint64_t m_readIDVersion {};
     bool m_built {};
