@@ -41,7 +41,10 @@ std::atomic<std::uint64_t> g_readIDVersion { 0 };
 // dispatch under it. Constant-initialised, so that a record finds them without a guard.
 constinit detail::KeyFilter g_reachable;
 constinit detail::DispatchIndex g_routes;
+// A record's ID is looked up with its whole buffer readable, as the index compares keys.
+static_assert(sizeof(detail::SymbolIdText {}.bytes) == detail::DispatchIndex::kMaxKey + 1);
 
+// What a record's dispatch asks for ahead: the item and its list of conditions.
 detail::DispatchIndex::Hints HintsOf(const CObject* value)
 {
     const auto* const item = static_cast<const CAlertItem*>(value);
@@ -151,8 +154,8 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
         return;
     for (std::uint32_t i = 0; i < route.otherCount; ++i) {
         // The slots are those of the maps' keys when the record arrived. A host that changed the
-        // keys from inside a dispatch (from an alert-center sink, say) has freed them; the record
-        // is done with then, where the walk of the old lists would have read freed memory.
+        // keys from inside a dispatch (from an alert-center sink, say) may have freed them, and
+        // the read-ID list with them: the record's dispatch ends there.
         if (Items().GetKeyVersion() != alertVersion || g_readIDVersion.load(std::memory_order_relaxed) != readIDVersion)
             return;
         if (!DispatchTo(route.others[i], facts, direct.item).proceed)
