@@ -51,25 +51,34 @@ detail::DispatchIndex::Hints HintsOf(const CObject* value)
     return { item, item != nullptr ? item->m_arInfo.GetData() : nullptr };
 }
 
-// Under the write lock: the filter and the index follow both maps' keys.
-void RefreshReachable()
+// Both maps' key versions, as a record found them.
+struct KeyVersions {
+    std::uint64_t alert;
+    std::uint64_t readID;
+};
+
+// Under the write lock: the filter and the index follow both maps' keys; the versions they follow.
+KeyVersions RefreshReachable()
 {
     static const CVuRedodMgr::ReadIDMap& readIDs = CVuRedodMgr::AlertReadIDMap();
-    const std::uint64_t alertVersion = Items().GetKeyVersion();
-    const std::uint64_t readIDVersion = g_readIDVersion.load(std::memory_order_relaxed);
-    if (!g_routes.IsCurrent(alertVersion, readIDVersion))
-        g_routes.Rebuild(Items(), readIDs, HintsOf, alertVersion, readIDVersion);
-    const std::size_t keyCount = static_cast<std::size_t>(Items().GetCount()) + readIDs.size();
-    g_reachable.Refresh(alertVersion, readIDVersion, keyCount, [](auto add) {
-        for (POSITION pos = Items().GetStartPosition(); pos != nullptr;) {
+    CAlertMap<CAlertItem>& items = Items();
+    const KeyVersions now { items.GetKeyVersion(), g_readIDVersion.load(std::memory_order_relaxed) };
+    // Both are rebuilt here and nowhere else, so a current index means a current filter.
+    if (g_routes.IsCurrent(now.alert, now.readID))
+        return now;
+    g_routes.Rebuild(items, readIDs, HintsOf, now.alert, now.readID);
+    const std::size_t keyCount = static_cast<std::size_t>(items.GetCount()) + readIDs.size();
+    g_reachable.Refresh(now.alert, now.readID, keyCount, [&items](auto add) {
+        for (POSITION pos = items.GetStartPosition(); pos != nullptr;) {
             CString key;
             CObject* value = nullptr;
-            Items().GetNextAssoc(pos, key, value);
+            items.GetNextAssoc(pos, key, value);
             add(key.view());
         }
         for (const auto& [readID, keys] : readIDs)
             add(readID.view());
     });
+    return now;
 }
 
 bool HasEnabledCondition(const CAlertItem& item)
@@ -134,9 +143,7 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
 
     static CRWLock& lock = AlertWLock();
     const detail::WriteGuard guard(lock);
-    RefreshReachable();
-    const std::uint64_t alertVersion = Items().GetKeyVersion();
-    const std::uint64_t readIDVersion = g_readIDVersion.load(std::memory_order_relaxed);
+    const KeyVersions arrival = RefreshReachable();
     const detail::DispatchIndex::Route route = g_routes.Find(key, hash);
     if (!route.held)
         return;
@@ -156,7 +163,7 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
         // The slots are those of the maps' keys when the record arrived. A host that changed the
         // keys from inside a dispatch (from an alert-center sink, say) may have freed them, and
         // the read-ID list with them: the record's dispatch ends there.
-        if (Items().GetKeyVersion() != alertVersion || g_readIDVersion.load(std::memory_order_relaxed) != readIDVersion)
+        if (Items().GetKeyVersion() != arrival.alert || g_readIDVersion.load(std::memory_order_relaxed) != arrival.readID)
             return;
         if (!DispatchTo(route.others[i], facts, direct.item).proceed)
             return;

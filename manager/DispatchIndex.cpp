@@ -31,7 +31,7 @@ void DispatchIndex::Rebuild(const CMapStringToOb& items, const ReadIDMap& readID
     std::size_t keys = static_cast<std::size_t>(items.GetCount());
     for (const auto& [readID, list] : readIDs)
         keys += items.LookupSlot(readID) == nullptr ? 1 : 0;
-    m_entries.assign(keys + keys / 3 + 1, Entry {});
+    m_entries.assign(2 * keys + 1, Entry {});
     m_otherSlots.clear();
 
     const CStringHash hashOf;

@@ -54,11 +54,12 @@ public:
 
     // The route of key, whose CStringHash is hash; key.data() must be readable for 24 bytes (a
     // record's symbol ID is).
-    Route Find(std::string_view key, std::uint64_t hash) const
+    [[gnu::always_inline]] Route Find(std::string_view key, std::uint64_t hash) const
     {
         if (m_entries.empty() || key.size() > kMaxKey)
             return {};
-        // At most three keys in four entries, so an empty entry ends every probe.
+        // At most one key in two entries, so an empty entry ends every probe, and a key held is
+        // found at the first or second entry most often (each entry is a line of its own).
         for (std::size_t i = StartOf(hash);; i = Next(i)) {
             const Entry& e = m_entries[i];
             if (!e.used)
