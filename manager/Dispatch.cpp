@@ -41,8 +41,8 @@ std::atomic<std::uint64_t> g_readIDVersion { 0 };
 // dispatch under it. Constant-initialised, so that a record finds them without a guard.
 constinit detail::KeyFilter g_reachable;
 constinit detail::DispatchIndex g_routes;
-// A record's ID is looked up with its whole buffer readable, as the index compares keys.
-static_assert(sizeof(detail::SymbolIdText {}.bytes) == detail::DispatchIndex::kMaxKey + 1);
+// Every record's ID (a code, a point and a suffix of two) has a place in the index.
+static_assert(sizeof(AlertDataNotify::AlertData {}.szCode) + 3 <= detail::DispatchIndex::kMaxKey);
 
 // What a record's dispatch asks for ahead: the item and its list of conditions.
 detail::DispatchIndex::Hints HintsOf(const CObject* value)

@@ -52,8 +52,7 @@ public:
     void Rebuild(const CMapStringToOb& items, const ReadIDMap& readIDs, HintsOf hintsOf, std::uint64_t alertVersion,
                  std::uint64_t readIDVersion);
 
-    // The route of key, whose CStringHash is hash; key.data() must be readable for 24 bytes (a
-    // record's symbol ID is).
+    // The route of key, whose CStringHash is hash.
     [[gnu::always_inline]] Route Find(std::string_view key, std::uint64_t hash) const
     {
         if (m_entries.empty() || key.size() > kMaxKey)

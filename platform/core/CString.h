@@ -119,8 +119,7 @@ struct std::hash<CString> {
 namespace detail {
 
 // Whether the first n bytes of a and b agree, for n of at most 24, with overlapping word loads in
-// place of a call to memcmp: both must be readable for max(n, 8) bytes (the bytes past n may be
-// anything).
+// place of a call to memcmp. No byte past n is read, so what follows may be anything.
 inline bool SameShortBytes(const char* a, const char* b, std::size_t n) noexcept
 {
     const auto word = [](const char* p) {
