@@ -1,20 +1,16 @@
-// The field table behind GetFieldText, the symbol-attribute readers and the volume formatters.
+// The field table behind GetFieldText and GetFieldNumber: how each field is computed from the
+// record and how it is printed.
 #include "alerts/FieldText.h"
 
-#include "host/lmStock.h"
 #include "records/Field.h"
 #include "records/FieldAccess.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <optional>
-#include <utility>
 
 namespace {
 
@@ -23,11 +19,6 @@ using detail::kMarketPrice;
 using detail::kNoValue;
 
 constexpr const char* kDashes = "--";
-
-bool IsWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 
 using SymbolLookup = detail::RecordSymbol;
 
@@ -338,99 +329,9 @@ void Print(const FieldResult& r, SymbolLookup& symbol, CString& text)
     text = CString(start, static_cast<int>(at - start));
 }
 
-// The length of a code of at most 17 bytes that need not be terminated: the first zero byte is
-// found a word at a time ((w - 0x01..) & ~w & 0x80.. marks the lowest zero byte exactly).
-std::size_t CodeLength(const char* code)
-{
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    for (std::size_t at = 0; at < 16; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, code + at, sizeof word);
-        const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
-        if (zeros != 0)
-            return at + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
-    }
-    return code[16] == '\0' ? 16 : 17;
-}
-
-// Whether a double truncates to an int32 (false for NaN and the infinities).
-bool FitsInt32(double v) { return v > -2147483649.0 && v < 2147483648.0; }
-
 } // namespace
 
 namespace detail {
-
-// The record's code is a fixed array that the host need not terminate, so it is read only up to
-// its size. Built on the stack: this runs for every field of every arriving record.
-SymbolIdText FormSymbolId(const AlertData& record)
-{
-    SymbolIdText id;
-    const char* suffix = ExchangeSuffix(record.nExchange);
-    if (suffix == nullptr)
-        return id;
-    const char* code = record.szCode;
-    static_assert(sizeof record.szCode == 17);
-    std::size_t last = CodeLength(code);
-    std::size_t first = 0;
-    while (first < last && IsWhiteSpace(code[first]))
-        ++first;
-    while (last > first && IsWhiteSpace(code[last - 1]))
-        --last;
-    if (first == last)
-        return id;
-    // The code array is copied whole (a copy of fixed size, and codes seldom begin with a blank),
-    // and what follows the code is then written over; every suffix has two letters. Bytes past
-    // the terminator are not part of the ID.
-    static_assert(sizeof id.bytes >= sizeof record.szCode + 4);
-    std::memcpy(id.bytes.data(), code, sizeof record.szCode);
-    if (first != 0)
-        std::memmove(id.bytes.data(), id.bytes.data() + first, last - first);
-    const std::size_t codeLength = last - first;
-    id.bytes[codeLength] = '.';
-    id.bytes[codeLength + 1] = suffix[0];
-    id.bytes[codeLength + 2] = suffix[1];
-    id.bytes[codeLength + 3] = '\0';
-    id.length = static_cast<int>(codeLength + 3);
-    return id;
-}
-
-const SymbolKey& RecordSymbol::Key()
-{
-    if (m_key)
-        return *m_key;
-    if (m_id != nullptr)
-        m_key.emplace(m_id->bytes.data());
-    else
-        m_key.emplace(FormSymbolId(m_record).bytes.data());
-    return *m_key;
-}
-
-SymbolFacts ReadSymbolFacts(const SymbolKey& key)
-{
-    return { key.GetSymbolType(), key.GetSubType(), key.GetExchID(), key.GetDecimalPt(),
-             key.GetFieldValue(CStaticKey::kFieldTradeUnit), key.Known() };
-}
-
-std::int32_t RecordSymbol::TradeUnit()
-{
-    if (m_record.nUnitFlag == 1)
-        return 1;
-    const std::int32_t unit = Facts().unitField;
-    return unit < 1 ? 1 : unit;
-}
-
-std::int32_t BoardFieldValue(const AlertData& record, const SymbolIdText& id)
-{
-    const QuoteRecord quote = FindQuoteRecord(&record);
-    if (quote.getter == nullptr)
-        return kNoValue;
-    const auto head = [&quote](std::int32_t field) { return static_cast<std::int32_t>(QuoteHeadLayer(quote.body, field)); };
-    const std::int32_t board = head(532);
-    if ((board == 10 || board == 11) && RecordSymbol(record, id).ExchID() == 7)
-        return board;
-    return head(5);
-}
 
 std::int32_t GetFieldText(RecordSymbol& symbol, std::int32_t field, CString& text)
 {
@@ -454,183 +355,7 @@ std::int32_t GetFieldText(const AlertData* p, std::int32_t field, CString& text)
     return detail::GetFieldText(symbol, field, text);
 }
 
-CString GetItemSymbolID(const AlertData* p)
-{
-    if (p == nullptr)
-        return {};
-    return CString(detail::FormSymbolId(*p).view());
-}
-
-std::int32_t GetItemSymbolType(const AlertData* p) { return p == nullptr ? kNoValue : SymbolLookup(*p).Type(); }
-std::int32_t GetItemSubType(const AlertData* p) { return p == nullptr ? kNoValue : SymbolLookup(*p).SubType(); }
-std::int32_t GetItemExchID(const AlertData* p) { return p == nullptr ? kNoValue : SymbolLookup(*p).ExchID(); }
-std::int32_t GetItemTradeUnit(const AlertData* p) { return p == nullptr ? kNoValue : SymbolLookup(*p).TradeUnit(); }
-
-std::int32_t GetItemDecimalPt(const AlertData* p)
-{
-    return p == nullptr ? kNoValue : SymbolLookup(*p).DecimalPt();
-}
-
-namespace {
-
-// "%d" of a value truncated; one that an int32 cannot hold is printed whole instead of wrapping.
-void PrintWhole(double y, CString& text)
-{
-    if (FitsInt32(y))
-        text.Format("%d", static_cast<std::int32_t>(y));
-    else
-        text.Format("%.0f", std::trunc(y));
-}
-
-} // namespace
-
-BOOL FormatFieldValue(const AlertData* p, CString& text, double value, std::int32_t field)
-{
-    if (p == nullptr)
-        return FALSE;
-    SymbolLookup symbol(*p);
-    return detail::FormatFieldValue(symbol, text, value, field);
-}
-
-namespace {
-
-// A value outside the int32 range truncates to no int32 at all; it is treated as absent.
-bool IsAbsentValue(double value) { return !FitsInt32(value) || static_cast<std::int32_t>(value) == kNoValue; }
-
-} // namespace
-
-detail::ScaledKind detail::ClassifyFieldValue(RecordSymbol& symbol, double value, double& whole)
-{
-    if (IsAbsentValue(value))
-        return ScaledKind::Absent;
-    const std::int32_t type = symbol.Type();
-    if (type >= 2 && type <= 4)
-        return ScaledKind::Printed;
-    const double y = symbol.TradeUnit() * value;
-    if ((type == 15 || type == 16 || type == 17) && y == kNoValueDouble)
-        return ScaledKind::Absent;
-    if (type == 15 || (type == 16 && symbol.SubType() != 1))
-        return ScaledKind::Printed;
-    // PrintWhole's text: "%d" of the truncated value, or "%.0f" of a whole double, both of which
-    // read back exactly as the number printed.
-    whole = FitsInt32(y) ? static_cast<double>(static_cast<std::int32_t>(y)) : std::trunc(y);
-    return ScaledKind::Whole;
-}
-
-BOOL detail::FormatFieldValue(RecordSymbol& symbol, CString& text, double value, std::int32_t field)
-{
-    text = kDashes;
-    if (IsAbsentValue(value))
-        return FALSE;
-    const AlertData* p = &symbol.Record();
-    const std::int32_t type = symbol.Type();
-    const std::int32_t subType = symbol.SubType();
-    const std::int32_t unit = symbol.TradeUnit();
-    const std::int32_t total = GetQuoteInt(p, 13);
-    const double y = unit * value;
-
-    if (type >= 2 && type <= 4) {
-        // Futures volumes carry four implied decimals; the tiny addend keeps a value such as
-        // 0.125 from printing as 0.12 after the division.
-        if (y == 0) {
-            text = "0";
-            return FALSE;
-        }
-        const double z = y / 10000 + 0.00000001;
-        // Order quantities (40 to 43, 72, 74, 97, 98, 163) always keep two decimals; only a tick
-        // volume of options and spreads on a thin day shows four.
-        if ((type == 3 || type == 4) && field == 51 && total <= 30000)
-            text.Format("%.4f", z);
-        else
-            text.Format("%.2f", z);
-        return FALSE;
-    }
-    if (type == 15) {
-        if (y == detail::kNoValueDouble)
-            return FALSE;
-        if (subType == 1 || subType == 2 || subType == 101 || subType == 201) {
-            const double z = y / 100000000;
-            if (z == 0)
-                text = "0";
-            else if (static_cast<std::int64_t>(total) * unit >= 1000000000)
-                text.Format("%.2f", z);
-            else
-                text.Format("%.4f", z);
-            return FALSE;
-        }
-        FormatAbbrev(y, text);
-        return TRUE;
-    }
-    if (type == 16) {
-        if (y == detail::kNoValueDouble)
-            return FALSE;
-        if (subType == 1) {
-            PrintWhole(y, text);
-            return FALSE;
-        }
-        FormatAbbrev(y, text);
-        return TRUE;
-    }
-    if (type == 17 && y == detail::kNoValueDouble)
-        return FALSE;
-    PrintWhole(y, text);
-    return FALSE;
-}
-
-void FormatAbbrev(double v, CString& text)
-{
-    if (v >= 100000000 || v <= -100000000) {
-        text.Format("%.0fM", v / 1000000);
-    } else if (v >= 1000000 || v <= -1000000) {
-        text.Format("%.2fM", v / 1000000);
-    } else if (v >= 100000 || v <= -100000) {
-        text.Format("%.0fK", v / 1000);
-    } else if (v >= 10000 || v <= -10000) {
-        const double k = v / 1000;
-        text.Format(std::trunc(k) * 1000 == v ? "%.0fK" : "%.1fK", k);
-    } else {
-        text.Format("%.f", v);
-    }
-}
-
-CString GetVolumeFormat(const AlertData* p, std::int32_t field, double d)
-{
-    if (p == nullptr)
-        return {};
-    SymbolLookup symbol(*p);
-    if (symbol.Type() != 12)
-        return {};
-    int decimals = -1;
-    const auto in = [field](std::int32_t from, std::int32_t to) { return field >= from && field <= to; };
-    if (symbol.SubType() == 602) {
-        decimals = 0;
-    } else if (field == 180 || field == 181) {
-        decimals = 2;
-    } else if (field == 13 || in(22, 26) || in(32, 36) || field == 51 || field == 52 || field == 72 ||
-               field == 74 || field == 101 || field == 102 || field == 106 || field == 107 || field == 163 ||
-               in(675, 679) || in(685, 689)) {
-        // Odd shares show as thousandths of a lot; fmod keeps the test defined for any double.
-        decimals = std::fmod(std::trunc(d * 1000), 1000) != 0 ? 3 : 0;
-    }
-    CString format;
-    if (decimals >= 0)
-        format.Format("%%.%df", decimals);
-    return format;
-}
-
 namespace detail {
-
-const char* ExchangeSuffix(std::int32_t exchange)
-{
-    // By exchange code; null where a code has no suffix. Every suffix has two letters.
-    static constexpr const char* kSuffixes[] = {
-        nullptr, "TW",    "TE",    "TF",    "SG",    "FX",    "FS",    "HK",    "SH",    "SZ",    nullptr, "JP",
-        "US",    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "LN",    "GE",
-    };
-    if (exchange < 0 || exchange >= static_cast<std::int32_t>(std::size(kSuffixes)))
-        return nullptr;
-    return kSuffixes[exchange];
-}
 
 // Far below any real price: the same decimal as the text, written with an exponent, which strtod
 // rounds alike.
