@@ -18,17 +18,9 @@ CString LoadName(UINT id)
     constexpr std::size_t kMaxBytes = 255;
     CString text;
     text.LoadString(id);
-    const std::string& bytes = text.str();
-    if (bytes.size() <= kMaxBytes)
+    if (text.GetLength() <= static_cast<int>(kMaxBytes))
         return text;
-    std::size_t end = 0;
-    while (end < bytes.size()) {
-        const std::size_t next = end + detail::CharLength(bytes.data(), end, bytes.size());
-        if (next > kMaxBytes)
-            break;
-        end = next;
-    }
-    return text.Left(static_cast<int>(end));
+    return CString(detail::CutAtCharacter(text.view(), kMaxBytes));
 }
 
 // A threshold array filled from a file or another library need not hold its terminator.

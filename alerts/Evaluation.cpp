@@ -12,6 +12,7 @@
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertMap.h"
+#include "platform/core/Mbcs.h"
 #include "records/Field.h"
 #include "records/FieldAccess.h"
 #include "resources/Resource.h"
@@ -387,7 +388,7 @@ BOOL CAlertItem::ReportToAlertCenter(CVuRedodMgr* mgr, const CString& symbolID, 
     if (info != nullptr && info->Check != 0) {
         CString fieldName;
         fieldName.LoadString(IDS_FIELD_NAME_BASE + static_cast<UINT>(info->Field));
-        fieldName = fieldName.Left(255);
+        fieldName = CString(detail::CutAtCharacter(fieldName.view(), 255));
         const long hours = time / 3600;
         const long minutes = (time / 60) % 60;
         const long seconds = time % 60;

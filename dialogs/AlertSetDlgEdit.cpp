@@ -255,10 +255,9 @@ BOOL CAlertSetDlg::FillAlertInfo(AlertInfo* rec, int check)
         detail::CopyCut(rec->Value1, detail::ValueText(value, m_nDecimal).view());
     if (m_spnValue2.GetValue(value))
         detail::CopyCut(rec->Value2, detail::ValueText(value, m_nDecimal).view());
-    // The note is cut on a character boundary: half a double-byte character would garble the file.
     CString note;
     m_edtNote.GetWindowText(note);
-    detail::CopyCut(rec->Note, detail::CutAtCharacter(note.view(), sizeof rec->Note - 1));
+    detail::CopyCut(rec->Note, note.view());
     return TRUE;
 }
 

@@ -1,8 +1,6 @@
 // The settings dialog's field tables and value conversions.
 #include "dialogs/AlertSetDlgTables.h"
 
-#include "platform/core/Mbcs.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -118,18 +116,6 @@ int SpinValueOf(std::string_view text, int decimals)
     constexpr double lowest = std::numeric_limits<int>::min();
     constexpr double highest = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(scaled, lowest, highest));
-}
-
-std::string_view CutAtCharacter(std::string_view text, std::size_t limit)
-{
-    std::size_t end = 0;
-    while (end < text.size()) {
-        const std::size_t next = end + CharLength(text.data(), end, text.size());
-        if (next > limit)
-            break;
-        end = next;
-    }
-    return text.substr(0, end);
 }
 
 } // namespace detail

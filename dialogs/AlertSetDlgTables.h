@@ -38,8 +38,4 @@ CString ValueText(int value, int decimals);
 // decimals and not 0.99999... Clamped to the int range, which a hand-edited file could leave.
 int SpinValueOf(std::string_view text, int decimals);
 
-// The longest prefix of text of at most limit bytes that ends on a character boundary of the
-// process code page.
-std::string_view CutAtCharacter(std::string_view text, std::size_t limit);
-
 } // namespace detail

@@ -7,9 +7,9 @@
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
 #include "manager/ManagerRegistry.h"
+#include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -101,9 +101,7 @@ int CVuRedodMgr::AddHistInfo(const CString& symbolID, AlertInfo* info, long time
     entry->Time = static_cast<std::int32_t>(time);
     entry->Date = static_cast<std::int32_t>(date);
     // Cut to 12 bytes, as a history file's Data is when it is read back.
-    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(valueText.GetLength()), sizeof entry->Data - 1);
-    std::memcpy(entry->Data, valueText.GetString(), length);
-    entry->Data[length] = '\0';
+    detail::CopyCut(entry->Data, valueText.view());
     item->AddAlertInfo(entry.release());
     return 1;
 }

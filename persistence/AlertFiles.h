@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/CString.h"
+#include "platform/core/Mbcs.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,14 +41,14 @@ void AppendEscaped(std::string& out, std::string_view text);
 std::optional<std::int16_t> ParseInt16(std::string_view text);
 std::optional<std::int32_t> ParseInt32(std::string_view text);
 
-// Copies text into a fixed field, cut to the field's size less its terminator. The cut is by bytes,
-// as the stored files expect; it may split a double-byte character at the very end.
+// Copies text into a fixed field, cut to at most the field's size less its terminator and before a
+// double-byte character that would not fit whole.
 template <std::size_t N>
 void CopyCut(char (&field)[N], std::string_view text)
 {
-    const std::size_t length = text.size() < N - 1 ? text.size() : N - 1;
-    std::memcpy(field, text.data(), length);
-    field[length] = '\0';
+    const std::string_view kept = CutAtCharacter(text, N - 1);
+    std::memcpy(field, kept.data(), kept.size());
+    field[kept.size()] = '\0';
 }
 
 // The text of a fixed field up to its terminator, never beyond the field.

@@ -99,7 +99,7 @@ void CAlertMap<T>::ReadListNodes(const CXmlNodeList& nodes)
         if (!node.GetAttribute("ID", id))
             continue;
         if (id.GetLength() > static_cast<int>(detail::kMaxSymbolIDLength))
-            id = id.Left(static_cast<int>(detail::kMaxSymbolIDLength));
+            id = CString(detail::CutAtCharacter(id.view(), detail::kMaxSymbolIDLength));
         if (id.IsEmpty())
             continue;
         CObject*& slot = (*this)[id];

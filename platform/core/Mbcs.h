@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // Code pages the library works in: Traditional Chinese (Big5) and Simplified Chinese (GBK).
 inline constexpr unsigned CP_BIG5 = 950;
@@ -25,6 +26,22 @@ constexpr bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 constexpr std::size_t CharLength(const char* s, std::size_t i, std::size_t n)
 {
     return (IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < n) ? 2 : 1;
+}
+
+// The longest prefix of text of at most limit bytes that ends on a character boundary. Every cut
+// of a text goes through here: a lone lead byte left at the end would join the next byte written
+// after it, and a file that holds one no longer decodes.
+constexpr std::string_view CutAtCharacter(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    std::size_t end = 0;
+    while (true) {
+        const std::size_t next = end + CharLength(text.data(), end, text.size());
+        if (next > limit)
+            return text.substr(0, end);
+        end = next;
+    }
 }
 
 } // namespace detail

@@ -1,8 +1,6 @@
 // The settings dialog's value conversions and field tables.
 #include "dialogs/AlertSetDlgTables.h"
 
-#include "platform/core/Mbcs.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -60,19 +58,6 @@ TEST(SettingsTables, FieldsConditionsRangesAndSources)
     EXPECT_EQ(detail::TickIDOf(80), -10);
     EXPECT_EQ(detail::TickIDOf(79), 1);
     EXPECT_FALSE(detail::TickIDOf(1).has_value());
-}
-
-TEST(SettingsTables, CutsKeepWholeCharacters)
-{
-    const unsigned saved = GetACP();
-    ASSERT_TRUE(SetProcessCodePage(CP_BIG5));
-    // "台" is a5 78 in Big5: a limit inside it ends before it.
-    const std::string text = "a\xa5\x78" "b";
-    EXPECT_EQ(detail::CutAtCharacter(text, 2), "a");
-    EXPECT_EQ(detail::CutAtCharacter(text, 3), "a\xa5\x78");
-    EXPECT_EQ(detail::CutAtCharacter(text, 10), text);
-    EXPECT_EQ(detail::CutAtCharacter(text, 0), "");
-    SetProcessCodePage(saved);
 }
 
 } // namespace

@@ -82,6 +82,22 @@ TEST_F(ManagerHistory, RecordsEachFiringUnderItsSymbolWithTheNameLookedUpOnce)
     EXPECT_EQ(CVuRedodMgr::GetCurrentDate(), CString("20240105"));
 }
 
+TEST_F(ManagerHistory, ALongValueTextIsCutBeforeADoubleByteCharacter)
+{
+    TestManager::SetCurrentDate("20240105");
+    AlertInfo info = Fired("600");
+    // Eleven digits and "台" (a5 78 in Big5, cc a8 in GBK): the character would end at byte 13.
+    for (const char* text : { "12345678901\xa5\x78", "12345678901\xcc\xa8" }) {
+        SCOPED_TRACE(text);
+        CVuRedodMgr::HistMap().RemoveAllItems();
+        EXPECT_EQ(m_manager.AddHistInfo("2330.TW", &info, 32707, 20240105, text), 1);
+        CAlertHistItem* item = HistoryOf("2330.TW");
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->GetInfoCount(), 1);
+        EXPECT_STREQ(item->GetHistInfo(0)->Data, "12345678901");
+    }
+}
+
 TEST_F(ManagerHistory, AnEmptyNameIsLookedUpAgain)
 {
     TestManager::SetCurrentDate("20240105");

@@ -19,7 +19,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -249,6 +253,138 @@ TEST_F(AlertMaps, SaveAndLoadRestoreTheMapWithDefaultState)
             EXPECT_EQ(int{info.CrossSide}, 2);
             EXPECT_EQ(int{info.LastTick}, -1);
             EXPECT_EQ(static_cast<const CAlertItemBase*>(info.Owner), alertItem);
+        }
+    }
+}
+
+namespace {
+
+// A text one character longer than a limit: double-byte characters, led by one ASCII letter when
+// the limit is even, so that the last character straddles the limit.
+std::string StraddlingText(std::size_t limit, const std::string& character)
+{
+    std::string text = limit % 2 == 0 ? "x" : "";
+    while (text.size() <= limit)
+        text += character;
+    return text;
+}
+
+// The texts of the one record of a loaded map, whichever file it came from.
+struct RecordTexts {
+    std::string id;
+    std::string value1;
+    std::string value2;
+    std::string data;
+    std::string note;
+};
+
+RecordTexts TextsOf(const CAlertItemBase& item, const AlertInfo& info)
+{
+    return { item.GetID(), std::string(detail::FieldText(info.Value1)), std::string(detail::FieldText(info.Value2)),
+             "", std::string(detail::FieldText(info.Note)) };
+}
+
+template <class Item>
+RecordTexts OnlyRecordTexts(CAlertMap<Item>& map)
+{
+    EXPECT_EQ(map.GetCount(), 1);
+    POSITION pos = map.GetStartPosition();
+    CString key;
+    CObject* value = nullptr;
+    map.GetNextAssoc(pos, key, value);
+    const auto* item = static_cast<const Item*>(value);
+    if (item == nullptr || item->GetInfoCount() != 1) {
+        ADD_FAILURE() << "expected one record under " << key.GetString();
+        return {};
+    }
+    if constexpr (std::is_same_v<Item, CAlertHistItem>) {
+        const AlertHistInfo& hist = *item->GetHistInfo(0);
+        RecordTexts texts = TextsOf(*item, hist.Info);
+        texts.data = detail::FieldText(hist.Data);
+        return texts;
+    } else {
+        return TextsOf(*item, *item->GetAlertInfo(0));
+    }
+}
+
+// Loads a file, saves the map to a second file and loads that: the texts of the reloaded map.
+template <class Item>
+std::optional<RecordTexts> SavedAndReloaded(const std::string& file, const std::string& saved, const char* listPath,
+                             const char* soundPath, const char* listElement, const char* soundElement)
+{
+    CAlertMap<Item> first;
+    if (!CXMLDOMParser(file.c_str()).Load(listPath, soundPath, &first)) {
+        ADD_FAILURE() << "the file does not load";
+        return std::nullopt;
+    }
+    CXMLDOMParser output(saved.c_str());
+    EXPECT_TRUE(output.Save(listElement, soundElement, &first, 0));
+    CAlertMap<Item> second;
+    if (!output.Load(listPath, soundPath, &second)) {
+        ADD_FAILURE() << "the saved file does not load again";
+        return std::nullopt;
+    }
+    return OnlyRecordTexts(second);
+}
+
+} // namespace
+
+TEST_F(AlertMaps, TextsCutAtTheirLimitsKeepWholeCharactersAndLoadAgainAfterSaving)
+{
+    // Columns: the history file or the alert list, the attribute given a text one character longer
+    // than its limit with a double-byte character across the limit, the limit in bytes, the
+    // reloaded text. The reader keeps the text before that character, and the file saved from it
+    // loads again with that text.
+    const struct {
+        bool history;
+        const char* attribute;
+        std::size_t limit;
+        std::string RecordTexts::*text;
+    } cases[] = {
+        {false, "ID", detail::kMaxSymbolIDLength, &RecordTexts::id},
+        {false, "Value1", 12, &RecordTexts::value1},
+        {false, "Value2", 12, &RecordTexts::value2},
+        {false, "Note", 255, &RecordTexts::note},
+        {true, "ID", detail::kMaxSymbolIDLength, &RecordTexts::id},
+        {true, "Value1", 12, &RecordTexts::value1},
+        {true, "Value2", 12, &RecordTexts::value2},
+        {true, "Data", 12, &RecordTexts::data},
+        {true, "Note", 255, &RecordTexts::note},
+    };
+    for (const bool traditional : {true, false}) {
+        UseLanguage(traditional);
+        // In Big5 the second byte of this character is 'x'; in GBK it is cc a8.
+        const std::string character = FromUtf8("台");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(traditional ? "big5 " : "gb2312 ") + (c.history ? "history " : "list ")
+                         + c.attribute);
+            std::vector<std::pair<std::string, std::string>> attributes = {
+                {"ID", "2330.TW"}, {"Type", "3"}, {"Field", "48"}, {"Value1", "600"}, {"Value2", ""}, {"Note", "n"}};
+            if (c.history) {
+                attributes.insert(attributes.end(), {{"Date", "20240105"}, {"Time", "32707"}, {"Data", "601"}});
+            } else {
+                attributes.insert(attributes.end(), {{"TickID", "1"}, {"Check", "1"}});
+            }
+            const std::string text = StraddlingText(c.limit, character);
+            std::string element = "<List";
+            for (auto& [name, value] : attributes)
+                element += " " + name + "='" + (name == c.attribute ? text : value) + "'";
+            element += "/>";
+            const std::string list = c.history ? detail::kHistListElement : detail::kAlertListElement;
+            const std::string file = PathOf("in.xml");
+            std::ofstream(file, std::ios::binary)
+                << (traditional ? "<?xml version='1.0' encoding='big5' ?>" : "<?xml version='1.0' encoding='gb2312' ?>")
+                << "<Result><" << list << ">" << element << "</" << list << "></Result>";
+            const std::optional<RecordTexts> reloaded =
+                c.history ? SavedAndReloaded<CAlertHistItem>(file, PathOf("out.xml"), detail::kHistListPath,
+                                                             detail::kHistSoundPath, detail::kHistListElement,
+                                                             detail::kHistSoundElement)
+                          : SavedAndReloaded<CAlertItem>(file, PathOf("out.xml"), detail::kAlertListPath,
+                                                         detail::kAlertSoundPath, detail::kAlertListElement,
+                                                         detail::kAlertSoundElement);
+            if (reloaded) {
+                EXPECT_EQ((*reloaded).*c.text, text.substr(0, text.size() - character.size()));
+            }
         }
     }
 }

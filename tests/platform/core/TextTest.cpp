@@ -163,6 +163,19 @@ TEST(CStringMbcs, BackslashOperationsSkipTrailBytes)
     EXPECT_EQ(both.str(), kXuBig5);
 }
 
+TEST(CStringMbcs, CutsKeepWholeCharacters)
+{
+    const unsigned saved = GetACP();
+    ASSERT_TRUE(SetProcessCodePage(CP_BIG5));
+    // "台" is a5 78 in Big5: a limit inside it ends before it.
+    const std::string text = "a\xa5\x78" "b";
+    EXPECT_EQ(detail::CutAtCharacter(text, 2), "a");
+    EXPECT_EQ(detail::CutAtCharacter(text, 3), "a\xa5\x78");
+    EXPECT_EQ(detail::CutAtCharacter(text, 10), text);
+    EXPECT_EQ(detail::CutAtCharacter(text, 0), "");
+    SetProcessCodePage(saved);
+}
+
 TEST(CStringMbcs, SubstringSearchMatchesOnlyAtCharacterBoundaries)
 {
     const CString s(Cat({ kTsmcBig5, "x" }));
