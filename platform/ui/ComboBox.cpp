@@ -244,13 +244,7 @@ private:
     {
         if (out == nullptr || capacity == 0)
             return 0;
-        std::size_t n = 0;
-        while (n < text.size()) {
-            const std::size_t step = detail::CharLength(text.data(), n, text.size());
-            if (n + step > capacity - 1)
-                break;
-            n += step;
-        }
+        const std::size_t n = detail::CutAtCharacter(text, capacity - 1).size();
         std::memcpy(out, text.data(), n);
         out[n] = '\0';
         return static_cast<LRESULT>(n);

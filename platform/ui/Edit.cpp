@@ -31,14 +31,7 @@ QString FromBytes(const std::string& bytes)
 // The byte offset of a position in text rounded down to a character boundary.
 std::size_t CharBoundary(const std::string& text, std::size_t offset)
 {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t step = detail::CharLength(text.data(), at, text.size());
-        if (at + step > offset)
-            break;
-        at += step;
-    }
-    return at;
+    return detail::CutAtCharacter(text, offset).size();
 }
 
 class EditClass;

@@ -76,15 +76,8 @@ void CopyFaceName(LOGFONT& logFont, LPCTSTR faceName)
     std::memset(logFont.lfFaceName, 0, sizeof logFont.lfFaceName);
     if (faceName == nullptr)
         return;
-    const std::size_t length = std::strlen(faceName);
-    std::size_t kept = 0;
-    while (kept < length) {
-        const std::size_t next = kept + CharLength(faceName, kept, length);
-        if (next > LF_FACESIZE - 1)
-            break;
-        kept = next;
-    }
-    std::memcpy(logFont.lfFaceName, faceName, kept);
+    const std::string_view kept = CutAtCharacter(faceName, LF_FACESIZE - 1);
+    std::memcpy(logFont.lfFaceName, kept.data(), kept.size());
 }
 
 } // namespace

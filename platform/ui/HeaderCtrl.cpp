@@ -187,13 +187,7 @@ int CopyTextOut(const std::string& text, char* out, int capacity)
 {
     if (out == nullptr || capacity <= 0)
         return 0;
-    std::size_t n = 0;
-    while (n < text.size()) {
-        const std::size_t step = CharLength(text.data(), n, text.size());
-        if (n + step > static_cast<std::size_t>(capacity - 1))
-            break;
-        n += step;
-    }
+    const std::size_t n = CutAtCharacter(text, static_cast<std::size_t>(capacity - 1)).size();
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
     return static_cast<int>(n);

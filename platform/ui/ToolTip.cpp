@@ -91,13 +91,7 @@ private:
             return;
         const auto it = m_tools.find(tool);
         const std::string text = it != m_tools.end() ? it->second : std::string();
-        std::size_t n = 0;
-        while (n < text.size()) {
-            const std::size_t step = detail::CharLength(text.data(), n, text.size());
-            if (n + step > capacity - 1)
-                break;
-            n += step;
-        }
+        const std::size_t n = detail::CutAtCharacter(text, capacity - 1).size();
         std::memcpy(info->lpszText, text.data(), n);
         info->lpszText[n] = '\0';
     }

@@ -420,13 +420,7 @@ LRESULT GetText(const PeerCore& core, WPARAM capacity, LPARAM buffer)
     if (out == nullptr || capacity == 0)
         return 0;
     // Cut at a character boundary, so no half of a double-byte character is handed out.
-    std::size_t n = 0;
-    while (n < core.text.size()) {
-        const std::size_t step = CharLength(core.text.data(), n, core.text.size());
-        if (n + step > capacity - 1)
-            break;
-        n += step;
-    }
+    const std::size_t n = CutAtCharacter(core.text, capacity - 1).size();
     std::memcpy(out, core.text.data(), n);
     out[n] = '\0';
     return static_cast<LRESULT>(n);
