@@ -21,6 +21,10 @@ void AppendEscaped(std::string& out, std::string_view text)
         case '"': out += "&quot;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
+        // A parser reads these as blanks when they stand in an attribute value as they are.
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
         default: out += ch; break;
         }
     }

@@ -31,8 +31,9 @@ inline constexpr std::size_t kMaxSymbolIDLength = 36;
 // The history file of a day: "AlertHist_" + YYYYMMDD + ".xml".
 CString HistFileName(const CString& date);
 
-// Appends text with the five XML special characters replaced by their entities. Every ampersand of
-// the text is escaped, so a note that holds "&amp;" is written "&amp;amp;" and reads back as it was.
+// Appends text for an attribute value: the five XML special characters replaced by their entities,
+// tab, line feed and carriage return by character references. Every ampersand of the text is
+// escaped, so a note that holds "&amp;" is written "&amp;amp;" and reads back as it was.
 void AppendEscaped(std::string& out, std::string_view text);
 
 // A numeric attribute: optional leading white space, an optional sign, then decimal digits to the

@@ -255,6 +255,9 @@ TEST(AlertItems, WritesTheAlertListLine)
         {MakeInfo(0, 0, 0, "", "", 0, "&amp; ' \" < >"),
          "\t<List ID='2330.TW' Type='0' Field='0' TickID ='0' Value1='' Value2='' Check='0' "
          "Note='&amp;amp; &apos; &quot; &lt; &gt;' />\n"},
+        {MakeInfo(3, 48, 1, "600", "", 1, "a\tb\nc\r\nd"),
+         "\t<List ID='2330.TW' Type='3' Field='48' TickID ='1' Value1='600' Value2='' Check='1' "
+         "Note='a&#9;b&#10;c&#13;&#10;d' />\n"},
     };
     for (const auto& c : cases) {
         CAlertItem item("2330.TW");

@@ -472,6 +472,43 @@ TEST_F(AlertMaps, SoundPathIsEscapedAndReadsBack)
     EXPECT_EQ(loaded.GetSoundPath().str(), "C:\\It's <&> \"x\".wav");
 }
 
+// A parser turns a tab, line feed or carriage return in an attribute value into a blank, and a
+// carriage return with a line feed into one blank; written as character references they come back.
+TEST_F(AlertMaps, TabsAndLineBreaksInTextsComeBackUnchanged)
+{
+    const std::string text = "a\tb\nc\rd\r\ne";
+    const std::string path = "C:\\" + text + ".wav";
+    for (const bool traditional : {true, false}) {
+        SCOPED_TRACE(traditional ? "big5" : "gb2312");
+        UseLanguage(traditional);
+        AlertMap alerts;
+        Add(alerts, "2330.TW", Condition(3, 48, 1, "600", "", 1, text.c_str()));
+        alerts.SetSoundPath(path.c_str());
+        CXMLDOMParser listFile(PathOf("AlertList.xml").c_str());
+        ASSERT_TRUE(listFile.Save(detail::kAlertListElement, detail::kAlertSoundElement, &alerts, 0));
+        AlertMap loaded;
+        ASSERT_TRUE(listFile.Load(detail::kAlertListPath, detail::kAlertSoundPath, &loaded));
+        EXPECT_TRUE(loaded.IsEqual(alerts));
+        EXPECT_EQ(std::string(ItemOf(loaded, "2330.TW")->GetAlertInfo(0)->Note), text);
+        EXPECT_EQ(loaded.GetSoundPath().str(), path);
+
+        HistMap history;
+        AddHist(history, "2330.TW", Condition(3, 48, 0, "600", "", 0, text.c_str()), 20240105, 32707, text.c_str());
+        history.SetSoundPath(path.c_str());
+        CXMLDOMParser histFile(PathOf("AlertHist_20240105.xml").c_str());
+        ASSERT_TRUE(histFile.Save(detail::kHistListElement, detail::kHistSoundElement, &history, 0));
+        HistMap reloaded;
+        ASSERT_TRUE(histFile.Load(detail::kHistListPath, detail::kHistSoundPath, &reloaded));
+        CObject* item = nullptr;
+        ASSERT_TRUE(reloaded.Lookup("2330.TW", item));
+        const auto* hist = static_cast<CAlertHistItem*>(item);
+        ASSERT_EQ(hist->GetInfoCount(), 1);
+        EXPECT_EQ(std::string(hist->GetHistInfo(0)->Info.Note), text);
+        EXPECT_EQ(std::string(hist->GetHistInfo(0)->Data), text);
+        EXPECT_EQ(reloaded.GetSoundPath().str(), path);
+    }
+}
+
 TEST_F(AlertMaps, FailedLoadLeavesTheMapAsItWas)
 {
     // Columns: the file (null: none), the result expected (a root other than Result selects nothing).
