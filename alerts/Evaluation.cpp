@@ -24,7 +24,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace detail {
 namespace {
@@ -110,27 +113,33 @@ WholeReading ReadWhole(const char (&text)[13])
     return { static_cast<double>(negative ? -value : value), point };
 }
 
-// strtod of a threshold field in the C locale. A plain decimal (blanks, a sign, at most 12 digits
-// with at most one point, nothing after) is m / 10^k with m and 10^k exact doubles, and the one
-// rounding of the division is the rounding strtod makes of the exact decimal; any other text goes
-// to strtod itself.
-double ReadDecimal(const char (&text)[13])
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+// Without an exponent, and with at most 15 digits and 12 decimals, the number is m / 10^k with m
+// and 10^k exact doubles, and the one rounding of the division is the rounding strtod makes of the
+// exact decimal. Any other decimal goes to strtod, given the decimal part alone, in which it can
+// find nothing but a decimal.
+double ReadDecimal(std::string_view text)
 {
     static constexpr double kPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12 };
+    constexpr int kExactDigits = 15;
+    const std::size_t n = text.size();
     std::size_t i = 0;
-    while (i < sizeof text && IsCSpace(text[i]))
+    while (i < n && IsCSpace(text[i]))
         ++i;
     bool negative = false;
-    if (i < sizeof text && (text[i] == '+' || text[i] == '-'))
+    if (i < n && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
     std::int64_t mantissa = 0;
     int digits = 0;
     int decimals = -1; // digits after the point; -1 while no point was met
-    for (; i < sizeof text && text[i] != '\0'; ++i) {
+    for (; i < n; ++i) {
         const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            mantissa = mantissa * 10 + (c - '0');
-            ++digits;
+        if (IsDigit(c)) {
+            if (++digits <= kExactDigits)
+                mantissa = mantissa * 10 + (c - '0');
             if (decimals >= 0)
                 ++decimals;
         } else if (c == '.' && decimals < 0) {
@@ -139,20 +148,24 @@ double ReadDecimal(const char (&text)[13])
             break;
         }
     }
-    const bool atEnd = i == sizeof text || text[i] == '\0';
     // Blanks, a sign or a point alone convert nothing, which strtod reads as 0.
-    if (digits == 0 && atEnd)
+    if (digits == 0)
         return 0.0;
-    if (!atEnd) {
-        char terminated[14] {};
-        std::memcpy(terminated, text, strnlen(text, sizeof text));
-        return strtod_l(terminated, nullptr, NumberLocale());
+    // An exponent letter counts only with a digit after it and its sign: "1.5e" is 1.5.
+    std::size_t end = i;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < n && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        while (j < n && IsDigit(text[j]))
+            end = ++j;
     }
-    const double value = static_cast<double>(mantissa) / kPowers[decimals > 0 ? decimals : 0];
-    return negative ? -value : value;
+    if (end == i && digits <= kExactDigits && decimals < static_cast<int>(std::size(kPowers))) {
+        const double value = static_cast<double>(mantissa) / kPowers[decimals > 0 ? decimals : 0];
+        return negative ? -value : value;
+    }
+    return strtod_l(std::string(text.substr(0, end)).c_str(), nullptr, NumberLocale());
 }
-
-} // namespace
 
 // Field 3's date is 0 or the marker exactly when its seconds are: every other int32 of seconds
 // has a local date, since time_t is 64 bits wide.
@@ -165,7 +178,8 @@ Thresholds ParseThresholds(const AlertInfo& c)
     const WholeReading second = ReadWhole(c.Value2);
     if (!first.point && !second.point)
         return { first.value, second.value };
-    return { ReadDecimal(c.Value1), ReadDecimal(c.Value2) };
+    return { ReadDecimal(std::string_view(c.Value1, strnlen(c.Value1, sizeof c.Value1))),
+             ReadDecimal(std::string_view(c.Value2, strnlen(c.Value2, sizeof c.Value2))) };
 }
 
 bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40])

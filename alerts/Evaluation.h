@@ -9,6 +9,7 @@
 #include "records/AlertData.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace detail {
 
@@ -18,8 +19,13 @@ struct Thresholds {
 };
 
 // Neither text with a point: both read as whole numbers (strtol's leading numeric part, else 0);
-// otherwise both as decimals (strtod's, in the C locale).
+// otherwise both with ReadDecimal.
 Thresholds ParseThresholds(const AlertInfo& c);
+// A threshold text as a decimal number: its leading part of blanks, a sign, digits with at most one
+// point and an exponent (a letter e, a sign, digits), which is the decimal that strtod reads in
+// the C locale; 0 when no digit stands there. A threshold is never hexadecimal, infinity or NaN,
+// which strtod would also read: "0x10" is the decimal 0 followed by other text.
+double ReadDecimal(std::string_view text);
 // A value text that stands for no value: empty or "--".
 bool IsAbsentText(const CString& text);
 // atol and strtod of a value text, in the C locale.

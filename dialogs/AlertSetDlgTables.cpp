@@ -1,6 +1,8 @@
 // The settings dialog's field tables and value conversions.
 #include "dialogs/AlertSetDlgTables.h"
 
+#include "alerts/Evaluation.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -100,19 +102,11 @@ CString ValueText(int value, int decimals)
 
 int SpinValueOf(std::string_view text, int decimals)
 {
-    // As strtod reads it, but with a point in every locale: blanks and a plus sign may lead, the
-    // number ends where its characters do.
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    double x = 0;
-    std::from_chars(text.data(), text.data() + text.size(), x);
+    // No NaN comes out of the decimal reading; an infinity is clamped below.
+    const double x = ReadDecimal(text);
     double scaled = x * std::pow(10.0, decimals);
     scaled += x >= 0 ? 0.000001 : -0.000001;
     scaled = std::trunc(scaled);
-    if (std::isnan(scaled))
-        return 0;
     constexpr double lowest = std::numeric_limits<int>::min();
     constexpr double highest = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(scaled, lowest, highest));

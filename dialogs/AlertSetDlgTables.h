@@ -33,9 +33,10 @@ std::optional<int> TickIDOf(int field);
 // A spin-box value as stored: "%d" without decimals, "%.Nf" of value / 10^N with 1 to 4 decimals;
 // empty for any other number of decimals.
 CString ValueText(int value, int decimals);
-// A stored value text as a spin-box value: the decimal number (empty or unreadable text is 0) times
-// 10^decimals, nudged by 0.000001 away from zero and truncated, so that "0.0001" is 1 at four
-// decimals and not 0.99999... Clamped to the int range, which a hand-edited file could leave.
+// A stored value text as a spin-box value: the decimal number that the evaluation reads (empty or
+// unreadable text is 0) times 10^decimals, nudged by 0.000001 away from zero and truncated, so that
+// "0.0001" is 1 at four decimals and not 0.99999... Clamped to the int range, which a hand-edited
+// file could leave.
 int SpinValueOf(std::string_view text, int decimals);
 
 } // namespace detail

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -628,12 +629,27 @@ TEST_F(Evaluation, WithoutASymbolTableNothingIsRecordedButTheAlertStillArrives)
 
 } // namespace
 
+namespace {
+
+// The C library's reading of a threshold text as the evaluation reads it: strtol, or strtod of
+// the text up to its first character that no decimal holds, so that strtod reads no hexadecimal
+// number, infinity or NaN. That cut leaves every decimal reading of strtod as it was.
+double LibraryReading(const char* text, bool point)
+{
+    if (!point)
+        return static_cast<double>(std::strtol(text, nullptr, 10));
+    const std::string decimal(text, std::strspn(text, " \t+-0123456789.eE"));
+    return std::strtod(decimal.c_str(), nullptr);
+}
+
+} // namespace
+
 // The thresholds are read without strtol and, for plain decimals, without strtod: over many texts
 // of every shape, and over plain decimals of every length and point position, the readings must
-// equal the C library's, bit for bit.
+// equal the C library's decimal readings, bit for bit.
 TEST(EvaluationThresholds, ReadingsEqualTheCLibrarys)
 {
-    const char alphabet[] = " \t+-0123456789..eEx";
+    const char alphabet[] = " \t+-0123456789..eExXinfaINF";
     std::uint32_t seed = 12345;
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
     for (int round = 0; round < 400000; ++round) {
@@ -651,11 +667,69 @@ TEST(EvaluationThresholds, ReadingsEqualTheCLibrarys)
                                 : alphabet[next() % (sizeof alphabet - 1)];
         }
         const bool point = std::strchr(info.Value1, '.') != nullptr || std::strchr(info.Value2, '.') != nullptr;
-        const double t1 = point ? std::strtod(info.Value1, nullptr) : static_cast<double>(std::strtol(info.Value1, nullptr, 10));
-        const double t2 = point ? std::strtod(info.Value2, nullptr) : static_cast<double>(std::strtol(info.Value2, nullptr, 10));
+        const double t1 = LibraryReading(info.Value1, point);
+        const double t2 = LibraryReading(info.Value2, point);
         const detail::Thresholds t = detail::ParseThresholds(info);
         ASSERT_EQ(std::memcmp(&t.t1, &t1, sizeof t1), 0) << "'" << info.Value1 << "' '" << info.Value2 << "'";
         ASSERT_EQ(std::memcmp(&t.t2, &t2, sizeof t2), 0) << "'" << info.Value1 << "' '" << info.Value2 << "'";
+    }
+}
+
+// Thresholds are decimal numbers: a text that strtod would read as hexadecimal, infinity or NaN
+// reads as its leading decimal part, or 0 when it has none. Exponents belong to a decimal.
+TEST(EvaluationThresholds, ReadOnlyDecimalNumbers)
+{
+    // Columns: Value1, Value2 (a point in either makes both decimals), t1 expected, and whether
+    // strtod (strtol without a point) of Value1 reads the same; where it does not, it reads the
+    // number in the comment.
+    const struct {
+        const char* value1;
+        const char* value2;
+        double t1;
+        bool libraryAgrees;
+    } cases[] = {
+        {"0x10", "1.5", 0.0, false},         // 16
+        {"0x1p3", "1.5", 0.0, false},        // 8
+        {"0x1.8", "", 0.0, false},           // 1.5
+        {"-0x10", "1.5", -0.0, false},       // -16
+        {" +0XA", "1.5", 0.0, false},        // 10
+        {"inf", "1.5", 0.0, false},          // infinity
+        {"-infinity", "1.5", 0.0, false},    // -infinity
+        {"nan", "1.5", 0.0, false},          // NaN
+        {"nan(12)", ".5", 0.0, false},       // NaN
+        {"1.5abc", "", 1.5, true},
+        {"12e3", "1.5", 12000.0, true},
+        {"2.5E-1", "", 0.25, true},
+        {".5e1x", "", 5.0, true},
+        {"1.5e", "", 1.5, true},
+        {"1.5e+", "", 1.5, true},
+        {"1.e400", "", HUGE_VAL, true},
+        {"-.", "1.5", 0.0, true},
+        {"0x10", "20", 0.0, true},
+        {"12e3", "20", 12.0, true},
+        {"inf", "20", 0.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.value1 + "' '" + c.value2 + "'");
+        AlertInfo info;
+        InitAlertInfo(info);
+        std::strcpy(info.Value1, c.value1);
+        std::strcpy(info.Value2, c.value2);
+        const double t1 = detail::ParseThresholds(info).t1;
+        EXPECT_EQ(t1, c.t1);
+        EXPECT_EQ(std::signbit(t1), std::signbit(c.t1));
+        const bool point = std::strchr(c.value1, '.') != nullptr || std::strchr(c.value2, '.') != nullptr;
+        const double library = point ? std::strtod(c.value1, nullptr) : static_cast<double>(std::strtol(c.value1, nullptr, 10));
+        EXPECT_EQ(std::memcmp(&library, &t1, sizeof t1) == 0, c.libraryAgrees) << "strtod reads " << library;
+    }
+    // Texts longer than a field, as other callers may pass, with more digits than a double holds
+    // exactly: strtod's decimal reading, bit for bit.
+    for (const char* text : { "12345678901234567890", "-0.1234567890123456789x", "0000000000000000000001.5",
+                              "9007199254740993", "1.00000000000000011102230246251565404236316680908203125" }) {
+        SCOPED_TRACE(text);
+        const double expected = std::strtod(text, nullptr);
+        const double read = detail::ReadDecimal(text);
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << read << " " << expected;
     }
 }
 

@@ -28,7 +28,8 @@ TEST(SettingsTables, ValueTextsAndSpinValuesConvertBothWays)
 
 TEST(SettingsTables, SpinValuesOfOddTexts)
 {
-    // Columns: stored text, decimals, spin value. A hand-edited file may hold any of these.
+    // Columns: stored text, decimals, spin value. A hand-edited file may hold any of these; the text
+    // is read as the evaluation reads a threshold, a decimal number and nothing else.
     const struct {
         const char* text;
         int decimals;
@@ -36,6 +37,7 @@ TEST(SettingsTables, SpinValuesOfOddTexts)
     } cases[] = {
         { ".5", 2, 50 },  { "", 4, 0 },   { "abc", 2, 0 },     { " 12", 0, 12 },       { "+3", 1, 30 },
         { "1e3", 0, 1000 }, { "1e30", 4, INT_MAX }, { "-1e30", 4, INT_MIN }, { "nan", 2, 0 }, { "0.00009", 4, 0 },
+        { "inf", 2, 0 },  { "-Infinity", 1, 0 }, { "0x1p3", 0, 0 }, { "\n12", 0, 12 }, { "1e400", 0, INT_MAX },
     };
     for (const auto& c : cases)
         EXPECT_EQ(detail::SpinValueOf(c.text, c.decimals), c.value) << '"' << c.text << "\" at " << c.decimals;
