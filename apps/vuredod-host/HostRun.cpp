@@ -3,6 +3,7 @@
 #include "apps/vuredod-host/HostRun.h"
 
 #include "apps/vuredod-host/DataFolder.h"
+#include "apps/vuredod-host/DataFolderLock.h"
 #include "apps/vuredod-host/HostApplication.h"
 #include "apps/vuredod-host/HostSession.h"
 #include "apps/vuredod-host/LanguageSetting.h"
@@ -54,6 +55,8 @@ std::string Summary(std::size_t delivered, std::size_t fired, double seconds)
 struct RunInput {
     std::vector<bundled::TimedRecord> records;
     std::string folder;
+    // Held until the run has ended and the history window has saved the day's alerts.
+    DataFolderLock lock;
 };
 
 // Plays one session through play, which runs the event loop, then prints the summary of every
@@ -150,6 +153,10 @@ int RunHost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
             return RunScreenshot(options, std::move(input.records), out, err);
         input.folder = options.dataFolder.empty() ? DefaultDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
                                                   : options.dataFolder;
+        // The lock comes before the folder's first file is read or written: a second host on the
+        // folder would save its alerts over this one's.
+        CreateDataFolder(input.folder);
+        input.lock = DataFolderLock(input.folder);
         PrepareDataFolder(input.folder);
     } catch (const std::exception& e) {
         return Fail(err, e.what());
