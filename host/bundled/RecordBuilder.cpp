@@ -2,6 +2,8 @@
 // whole records from it.
 #include "host/bundled/RecordBuilder.h"
 
+#include "host/bundled/Excerpt.h"
+
 #include "records/AlertData.h"
 
 #include <algorithm>
@@ -303,18 +305,25 @@ bool TickTypeHolds(std::int32_t tickType, std::int32_t field)
 
 std::vector<unsigned char> BuildRecord(const FeedEvent& event)
 {
+    std::vector<unsigned char> bytes;
+    BuildRecordInto(event, bytes);
+    return bytes;
+}
+
+void BuildRecordInto(const FeedEvent& event, std::vector<unsigned char>& bytes)
+{
     using AlertDataNotify::AlertData;
 
     const std::size_t point = event.symbolId.rfind('.');
     if (point == std::string::npos || point == 0)
-        throw RecordBuildError("symbol ID \"" + event.symbolId + "\" is not code.suffix");
+        throw RecordBuildError("symbol ID " + QuotedExcerpt(event.symbolId) + " is not code.suffix");
     const std::string_view code = std::string_view(event.symbolId).substr(0, point);
     const std::string_view suffix = std::string_view(event.symbolId).substr(point + 1);
     const std::int32_t exchange = ExchangeCodeOfSuffix(suffix);
     if (exchange < 0)
-        throw RecordBuildError("symbol ID \"" + event.symbolId + "\" has no known exchange suffix");
+        throw RecordBuildError("symbol ID " + QuotedExcerpt(event.symbolId) + " has no known exchange suffix");
     if (code.size() > kCodeCapacity || code.find('\0') != std::string_view::npos)
-        throw RecordBuildError("symbol code \"" + std::string(code) + "\" does not fit the record");
+        throw RecordBuildError("symbol code " + QuotedExcerpt(code) + " does not fit the record");
 
     const Layout* quote = nullptr;
     if (event.quoteType != 0 && (quote = QuoteLayout(event.quoteType)) == nullptr)
@@ -329,7 +338,7 @@ std::vector<unsigned char> BuildRecord(const FeedEvent& event)
 
     const std::uint32_t quoteLength = quote != nullptr ? quote->length : 0;
     const std::uint32_t tickLength = tick != nullptr ? tick->length : 0;
-    std::vector<unsigned char> bytes(sizeof(AlertData) + quoteLength + tickLength);
+    bytes.assign(sizeof(AlertData) + quoteLength + tickLength, 0);
 
     AlertData header;
     header.nKind = event.kind;
@@ -355,7 +364,6 @@ std::vector<unsigned char> BuildRecord(const FeedEvent& event)
         FillDefaults(*tick, tickBody);
         PlaceAll(*tick, event.tickFields, "tick", event.tickType, tickBody);
     }
-    return bytes;
 }
 
 } // namespace bundled
