@@ -3,7 +3,10 @@
 
 #include "host/bundled/Excerpt.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -13,9 +16,30 @@
 namespace bundled {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// What a byte is to the split: part of a token (printable ASCII but '#', which begins a comment,
+// and every byte from 0x80), a blank between tokens, or where the split stops to look closer.
+enum ByteClass : std::uint8_t { kTokenByte, kBlankByte, kStopByte };
 
-// The line's blank-separated tokens, one at a time.
+constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
+    std::array<std::uint8_t, 256> classes {};
+    for (int c = 0; c < 256; ++c)
+        classes[static_cast<std::size_t>(c)] = c > ' ' && c != 0x7f && c != '#' ? kTokenByte : kStopByte;
+    classes[' '] = kBlankByte;
+    classes['\t'] = kBlankByte;
+    return classes;
+}();
+
+std::uint8_t ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
+// A control character met while splitting; Parse turns it into its message.
+class ControlCharacter : public std::invalid_argument {
+public:
+    ControlCharacter() : std::invalid_argument("control character") {}
+};
+
+// The line's blank-separated tokens, one at a time, up to its comment. A '\r' that ends the line
+// or stands before its comment belongs to a Windows line end; any other control character stops
+// the split.
 class Tokens {
 public:
     explicit Tokens(std::string_view line) : m_at(line.data()), m_end(line.data() + line.size()) {}
@@ -23,10 +47,20 @@ public:
     // The next token, or an empty view at the end.
     std::string_view Next()
     {
-        while (m_at != m_end && IsBlank(*m_at))
-            ++m_at;
+        for (; m_at != m_end; ++m_at) {
+            const std::uint8_t byteClass = ClassOf(*m_at);
+            if (byteClass == kBlankByte)
+                continue;
+            if (byteClass == kTokenByte)
+                break;
+            if (*m_at == '#' || (*m_at == '\r' && (m_at + 1 == m_end || m_at[1] == '#'))) {
+                m_end = m_at;
+                break;
+            }
+            throw ControlCharacter();
+        }
         const char* const start = m_at;
-        while (m_at != m_end && !IsBlank(*m_at))
+        while (m_at != m_end && ClassOf(*m_at) == kTokenByte)
             ++m_at;
         return {start, static_cast<std::size_t>(m_at - start)};
     }
@@ -36,8 +70,52 @@ private:
     const char* m_end;
 };
 
-bool ParseInt(std::string_view token, std::int32_t& value)
+// The first control character of the line outside its comment and its Windows line end, or -1.
+int FirstControl(std::string_view line)
 {
+    line = line.substr(0, line.find('#'));
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    for (const char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < ' ' && c != '\t') || u == 0x7f)
+            return u;
+    }
+    return -1;
+}
+
+// An optional '-' and at most maxDigits decimal digits, the shape that the short paths below read
+// exactly in one pass; false for anything else, which goes to from_chars.
+[[gnu::always_inline]] inline bool ReadShortWhole(std::string_view text, std::size_t maxDigits, std::int64_t& value, bool& negative)
+{
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    negative = at != end && *at == '-';
+    at += negative ? 1 : 0;
+    if (at == end || static_cast<std::size_t>(end - at) > maxDigits)
+        return false;
+    std::int64_t whole = 0;
+    for (; at != end; ++at) {
+        const unsigned digit = static_cast<unsigned char>(*at) - static_cast<unsigned>('0');
+        if (digit > 9)
+            return false;
+        whole = whole * 10 + digit;
+    }
+    value = negative ? -whole : whole;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool ParseInt(std::string_view token, std::int32_t& value)
+{
+    // Ten digits always fit 64 bits; from_chars reads longer ones, which may have leading zeros.
+    std::int64_t whole = 0;
+    bool negative = false;
+    if (ReadShortWhole(token, 10, whole, negative)) {
+        if (whole < INT32_MIN || whole > INT32_MAX)
+            return false;
+        value = static_cast<std::int32_t>(whole);
+        return true;
+    }
     const char* const end = token.data() + token.size();
     const auto [at, error] = std::from_chars(token.data(), end, value);
     return error == std::errc() && at == end && !token.empty();
@@ -53,6 +131,14 @@ std::int32_t IntOrThrow(std::string_view token, const char* what)
 
 bool ParseDouble(std::string_view token, double& value)
 {
+    // Prices and volumes are whole numbers: up to 15 digits they convert to a double exactly, as
+    // from_chars would read them, "-0" included.
+    std::int64_t whole = 0;
+    bool negative = false;
+    if (ReadShortWhole(token, 15, whole, negative)) {
+        value = whole == 0 && negative ? -0.0 : static_cast<double>(whole);
+        return true;
+    }
     const char* const end = token.data() + token.size();
     const auto [at, error] = std::from_chars(token.data(), end, value);
     return error == std::errc() && at == end && !token.empty() && std::isfinite(value);
@@ -76,21 +162,14 @@ std::int32_t ParseTime(std::string_view token)
     throw std::invalid_argument("time " + QuotedExcerpt(token) + " is not a clock time HH:MM:SS");
 }
 
-bool IsControl(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return (u < ' ' && c != '\t') || u == 0x7f;
-}
-
 } // namespace
 
 bool FieldIdSet::Insert(std::int32_t field)
 {
-    if (field >= 0 && field < kBitIds) {
-        std::uint64_t& word = m_bits[field / 64];
-        const std::uint64_t bit = std::uint64_t {1} << (field % 64);
-        const bool fresh = (word & bit) == 0;
-        word |= bit;
+    if (field >= 0 && field < kStampedIds) {
+        std::uint32_t& stamp = m_stamps[field];
+        const bool fresh = stamp != m_generation;
+        stamp = m_generation;
         return fresh;
     }
     return m_others.insert(field).second;
@@ -98,7 +177,10 @@ bool FieldIdSet::Insert(std::int32_t field)
 
 void FieldIdSet::Clear()
 {
-    std::memset(m_bits, 0, sizeof m_bits);
+    if (++m_generation == 0) {
+        std::memset(m_stamps, 0, sizeof m_stamps);
+        m_generation = 1;
+    }
     if (m_others.empty())
         return;
     // clear() would keep the buckets of the largest line and sweep them on every line after it.
@@ -121,8 +203,10 @@ bool IsFeedSymbolId(std::string_view id)
 
 void FeedLineParser::AddField(FeedEvent& event, std::string_view token)
 {
-    const std::size_t equals = token.find('=');
-    if (equals == std::string_view::npos)
+    std::size_t equals = 0;
+    while (equals < token.size() && token[equals] != '=')
+        ++equals;
+    if (equals == token.size())
         throw std::invalid_argument(QuotedExcerpt(token) + " is not field=value");
     std::string_view name = token.substr(0, equals);
     const std::string_view text = token.substr(equals + 1);
@@ -153,24 +237,27 @@ void FeedLineParser::AddField(FeedEvent& event, std::string_view token)
 
 bool FeedLineParser::Parse(std::string_view line, FeedEvent& event)
 {
-    if (const void* hash = std::memchr(line.data(), '#', line.size()))
-        line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(hash) - line.data()));
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    bool blank = true;
-    for (const char c : line) {
-        if (IsControl(c))
-            throw std::invalid_argument("control character " + std::to_string(static_cast<unsigned char>(c)));
-        blank = blank && IsBlank(c);
+    try {
+        return ParseTokens(line, event);
+    } catch (const std::invalid_argument&) {
+        // The split stops at a control character, perhaps after a token already failed: a line
+        // that holds one is refused for it, whatever else is wrong with it.
+        if (const int control = FirstControl(line); control >= 0)
+            throw std::invalid_argument("control character " + std::to_string(control));
+        throw;
     }
-    if (blank)
-        return false;
+}
 
+bool FeedLineParser::ParseTokens(std::string_view line, FeedEvent& event)
+{
     Tokens tokens(line);
     std::string_view columns[6];
-    for (std::string_view& column : columns) {
-        column = tokens.Next();
-        if (column.empty())
+    columns[0] = tokens.Next();
+    if (columns[0].empty())
+        return false;
+    for (std::size_t i = 1; i < std::size(columns); ++i) {
+        columns[i] = tokens.Next();
+        if (columns[i].empty())
             throw std::invalid_argument("expected time, symbol ID, kind, quote type, tick type and tick number");
     }
     event.time = ParseTime(columns[0]);

@@ -11,8 +11,10 @@
 
 namespace bundled {
 
-// Which Field IDs a line gave so far. The IDs the record types know are small, so they take one
-// bit each; any other ID goes to a hash set, so that a line of many fields stays linear.
+// Which Field IDs a line gave so far. The IDs the record types know are small: each has a stamp
+// that Clear outdates all at once by moving to the next generation, so a line costs nothing for
+// the IDs it does not give. Any other ID goes to a hash set, so that a line of many fields stays
+// linear.
 class FieldIdSet {
 public:
     // False when the ID was in the set already.
@@ -20,18 +22,21 @@ public:
     void Clear();
 
 private:
-    static constexpr std::int32_t kBitIds = 1024;
-    std::uint64_t m_bits[kBitIds / 64] {};
+    static constexpr std::int32_t kStampedIds = 1024;
+    std::uint32_t m_generation = 1;
+    std::uint32_t m_stamps[kStampedIds] {};
     std::unordered_set<std::int32_t> m_others;
 };
 
 class FeedLineParser {
 public:
     // Reads line (without its '\n') into event, whose storage is reused. False for a line that
-    // holds no event (blank, or only a comment). Throws std::invalid_argument with the reason.
+    // holds no event (blank, or only a comment). Throws std::invalid_argument with the reason; a
+    // control character outside the comment is the reason before any other.
     bool Parse(std::string_view line, FeedEvent& event);
 
 private:
+    bool ParseTokens(std::string_view line, FeedEvent& event);
     void AddField(FeedEvent& event, std::string_view token);
 
     FieldIdSet m_quoteIds;

@@ -45,16 +45,20 @@ struct Run {
 // A duplicate check keeps one bit per member.
 constexpr std::size_t kMaxMembers = 64;
 
+// Every member's Field ID is below this, so a layout finds a member by its ID in one look.
+constexpr std::int32_t kIndexedFields = 1024;
+
 struct Layout {
     std::vector<Member> members;
     std::uint32_t length = 0;
+    // Member position + 1 per Field ID, 0 for a field the layout lacks.
+    std::array<std::uint8_t, kIndexedFields> positions {};
 
     int IndexOf(std::int32_t field) const noexcept
     {
-        for (std::size_t i = 0; i < members.size(); ++i)
-            if (members[i].field == field)
-                return static_cast<int>(i);
-        return -1;
+        if (field < 0 || field >= kIndexedFields)
+            return -1;
+        return static_cast<int>(positions[static_cast<std::size_t>(field)]) - 1;
     }
 
     void Add(std::initializer_list<Run> runs)
@@ -63,7 +67,12 @@ struct Layout {
             const auto size = static_cast<std::uint32_t>(run.width);
             for (std::int32_t field = run.first; field <= run.last; ++field) {
                 const std::uint32_t offset = run.offset + size * static_cast<std::uint32_t>(field - run.first);
+                if (field >= kIndexedFields)
+                    throw std::logic_error("a layout's field outgrows its index");
+                std::uint8_t& position = positions[static_cast<std::size_t>(field)];
                 members.push_back({field, offset, run.width});
+                if (position == 0)
+                    position = static_cast<std::uint8_t>(members.size());
                 length = std::max(length, offset + size);
             }
         }
