@@ -487,6 +487,24 @@ TEST(HostProgram, RefusedInputExitsWithTwoAndOneErrorLine)
     EXPECT_FALSE(fs::exists(folder));
 }
 
+TEST(HostProgram, OptionLinesItCannotReadAreNamedOnceEach)
+{
+    const Scratch scratch("options");
+    const fs::path config = scratch.Path() / "config" / "vuredod" / "host.conf";
+    fs::create_directories(config.parent_path());
+    std::ofstream(config) << "# options\nm_bShowAlertHistDlg=1\nshow the window\nm_bShowAlertHistDlg2=yes\n";
+    const Outcome o = RunProgram(scratch, { "--headless", "--data-folder", (scratch.Path() / "d").string() });
+    SCOPED_TRACE(Shown(o));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, (std::vector<std::string> {
+                         "vuredod-host: " + config.string() + ":3: cannot read \"show the window\": not name=value",
+                         "vuredod-host: " + config.string() + ":4: cannot read \"m_bShowAlertHistDlg2=yes\": the value is not a whole number",
+                     }));
+    Summary summary;
+    ASSERT_FALSE(o.out.empty());
+    EXPECT_TRUE(ParseSummary(o.out.back(), summary));
+}
+
 // The lock a host takes on its data folder, taken by the test itself.
 class HeldLock {
 public:
