@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 
 namespace bundled {
 

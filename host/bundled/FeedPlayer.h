@@ -20,7 +20,9 @@ namespace bundled {
 
 class FeedPlayer {
 public:
+    // Throws std::invalid_argument for a null source.
     explicit FeedPlayer(std::unique_ptr<RecordSource> source);
+    // Plays records built beforehand.
     explicit FeedPlayer(std::vector<TimedRecord> records);
     // Stops and joins.
     ~FeedPlayer();
@@ -28,9 +30,10 @@ public:
     FeedPlayer(const FeedPlayer&) = delete;
     FeedPlayer& operator=(const FeedPlayer&) = delete;
 
-    // Plays from the first record (the source is rewound on the player's thread). pace 1 keeps the gaps between the records' HHMMSS times, 2
-    // halves them, 0 leaves none; a time earlier than the one before counts as no gap. Throws
-    // std::invalid_argument for a negative or non-finite pace, std::logic_error while playing.
+    // Plays from the first record (the source is rewound on the player's thread). pace 1 keeps
+    // the gaps between the records' HHMMSS times, 2 halves them, 0 leaves none; a time earlier
+    // than the one before counts as no gap. Throws std::invalid_argument for a negative or
+    // non-finite pace, std::logic_error while playing.
     void Start(double pace);
     // Holds delivery after the record being delivered (callable from a callback); the time spent
     // paused does not count towards the next gap.

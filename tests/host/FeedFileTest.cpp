@@ -287,3 +287,33 @@ TEST(FeedFile, FileSourceReadsAsItPlaysAndNamesTheFileInErrors)
         }
     }
 }
+
+TEST(FeedFile, FileSourceReadsLinesAcrossItsReadsAndLongerThanThem)
+{
+    // Lines of every length around the reads' size, and one far longer (a long comment), so that
+    // lines start and end at every place of a read.
+    std::string text;
+    std::vector<std::int32_t> expected;
+    for (std::int32_t tick = 1; tick <= 20000; ++tick) {
+        text += "09:00:00 2330.TW 2 0 1 " + std::to_string(tick) + " t48=" + std::to_string(104500 + tick);
+        if (tick == 7000)
+            text += " # " + std::string(1 << 20, 'c');
+        text += std::string(static_cast<std::size_t>(tick % 37), ' ') + (tick % 2 == 0 ? "\r\n" : "\n");
+        expected.push_back(tick);
+    }
+    text.pop_back();
+    const TemporaryFile file("long", text);
+    bundled::FeedFileSource source(file.Path());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::vector<std::int32_t> ticks;
+        for (const bundled::TimedRecord* record = source.Next(); record != nullptr; record = source.Next()) {
+            const auto* header = reinterpret_cast<const AlertDataNotify::AlertData*>(record->bytes.data());
+            const std::int32_t tickNo = header->nTickNo;
+            ticks.push_back(tickNo);
+            EXPECT_EQ(GetTickInt(header, 48), 104500 + tickNo);
+        }
+        EXPECT_EQ(ticks, expected);
+        source.Rewind();
+    }
+}
