@@ -2,7 +2,6 @@
 // with one that fires, against a raw kernel that compares the same three members with thresholds
 // parsed beforehand; and the heap allocations of the path that does not fire.
 #include "alerts/AlertItem.h"
-#include "host/bundled/AlertDataCenterControl.h"
 #include "host/bundled/RecordBuilder.h"
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
@@ -89,11 +88,7 @@ void AddQuietConditions(CAlertItem& item)
 
 struct Environment {
     Environment() { CStockKey::SetExchInfo(); }
-    ~Environment()
-    {
-        CVuRedodMgr::HistMap().RemoveAllItems();
-        bundled::ClearAlertCenterArrivals();
-    }
+    ~Environment() { CVuRedodMgr::HistMap().RemoveAllItems(); }
     BenchManager manager;
     std::vector<unsigned char> bytes = TradeRecord();
     AlertDataNotify::AlertData* record() { return reinterpret_cast<AlertDataNotify::AlertData*>(bytes.data()); }
@@ -117,8 +112,8 @@ void BM_CheckDataThreeQuiet(benchmark::State& state)
 BENCHMARK(BM_CheckDataThreeQuiet);
 
 // One condition that fires at every record (a level-triggered tick volume), with the history
-// entry, alert-center texts and arrival it reports; the history is emptied now and then so that
-// it does not grow without bound.
+// entry and alert-center texts it reports; the history is emptied now and then so that it does not
+// grow without bound.
 void BM_CheckDataOneFires(benchmark::State& state)
 {
     Environment env;
@@ -130,7 +125,6 @@ void BM_CheckDataOneFires(benchmark::State& state)
         if (++count % 4096 == 0) {
             state.PauseTiming();
             CVuRedodMgr::HistMap().RemoveAllItems();
-            bundled::ClearAlertCenterArrivals();
             state.ResumeTiming();
         }
     }

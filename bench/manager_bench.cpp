@@ -220,6 +220,8 @@ public:
     long long liveBytes() const { return g_liveBytes.load() - m_liveBefore; }
 
 private:
+    // The firings are counted from the alert center's record of them.
+    const bundled::ScopedArrivalRecording m_recording;
     fs::path m_path;
     BenchManager m_manager;
     bool m_ok = false;

@@ -4,8 +4,14 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <random>
 #include <system_error>
 
 namespace detail {
@@ -14,6 +20,57 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kListFile[] = "AlertList.xml";
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// A file of the folder's own that no other writer can have opened: "AlertList.xml.<random>.part",
+// created exclusively. Its name is returned with the descriptor.
+int CreateUniquePart(const fs::path& folder, fs::path& part)
+{
+    std::random_device entropy;
+    std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy() ^ static_cast<std::uint64_t>(::getpid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(random()));
+        part = folder / (std::string(kListFile) + suffix);
+        const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Gives part the name list unless list exists: 1 when it did, 0 when list was there, -1 with errno
+// on failure. A file system without the no-replace rename still has hard links, which fail on an
+// existing name just as well.
+int PlaceWithoutReplacing(const fs::path& part, const fs::path& list)
+{
+    if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, list.c_str(), RENAME_NOREPLACE) == 0)
+        return 1;
+    if (errno == EEXIST)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (::link(part.c_str(), list.c_str()) == 0) {
+        ::unlink(part.c_str());
+        return 1;
+    }
+    return errno == EEXIST ? 0 : -1;
+}
 
 } // namespace
 
@@ -45,36 +102,45 @@ std::string SampleAlertList(unsigned codePage)
     return declaration + converted;
 }
 
-bool PrepareDataFolder(const std::string& folder)
+void CreateDataFolder(const std::string& folder)
 {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder, error))
         throw DataFolderError("cannot create the data folder " + folder + ": "
                               + (error ? error.message() : std::string("not a directory")));
+}
+
+bool PrepareDataFolder(const std::string& folder)
+{
+    CreateDataFolder(folder);
+    std::error_code error;
     const fs::path list = fs::path(folder) / kListFile;
     if (fs::exists(list, error))
         return false;
 
     const std::string bytes = SampleAlertList(GetACP());
-    // Written aside and renamed, so that an interrupted first run leaves no half list to load.
-    const fs::path partial = fs::path(folder) / (std::string(kListFile) + ".part");
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(partial, error);
-            throw DataFolderError("cannot write " + list.string());
-        }
+    // Written aside under a name of its own and moved into place only where no list is, so that
+    // an interrupted first run leaves no half list to load and a host seeding the same folder at
+    // the same time neither writes into this file nor has its list replaced.
+    fs::path part;
+    const int fd = CreateUniquePart(folder, part);
+    if (fd < 0)
+        throw DataFolderError("cannot write " + list.string() + ": " + Reason(errno));
+    const bool written = WriteAll(fd, bytes);
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        const int closeError = written ? errno : writeError;
+        ::unlink(part.c_str());
+        throw DataFolderError("cannot write " + list.string() + ": " + Reason(closeError));
     }
-    fs::rename(partial, list, error);
-    if (error) {
-        const std::string reason = error.message();
-        fs::remove(partial, error);
-        throw DataFolderError("cannot write " + list.string() + ": " + reason);
-    }
-    return true;
+    const int placed = PlaceWithoutReplacing(part, list);
+    const int placeError = errno;
+    if (placed != 1)
+        ::unlink(part.c_str());
+    if (placed < 0)
+        throw DataFolderError("cannot write " + list.string() + ": " + Reason(placeError));
+    return placed == 1;
 }
 
 } // namespace detail

@@ -27,8 +27,13 @@ std::string DefaultDataFolder(const char* xdgDataHome, const char* home);
 // Throws DataFolderError when a character of the sample has no place in the code page.
 std::string SampleAlertList(unsigned codePage);
 
+// Creates the folder when missing; throws DataFolderError when it cannot be made.
+void CreateDataFolder(const std::string& folder);
+
 // Creates the folder when missing and writes the sample list in the process code page when the
-// folder has no "AlertList.xml". True when it seeded. Throws DataFolderError.
+// folder has no "AlertList.xml". True when it seeded. Any number of processes may seed one folder
+// at once: one writes the list, the others find it, and a list that appears meanwhile is never
+// replaced. Throws DataFolderError.
 bool PrepareDataFolder(const std::string& folder);
 
 } // namespace detail

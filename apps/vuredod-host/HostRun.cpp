@@ -3,6 +3,7 @@
 #include "apps/vuredod-host/HostRun.h"
 
 #include "apps/vuredod-host/DataFolder.h"
+#include "apps/vuredod-host/DataFolderLock.h"
 #include "apps/vuredod-host/HostApplication.h"
 #include "apps/vuredod-host/HostSession.h"
 #include "apps/vuredod-host/LanguageSetting.h"
@@ -10,7 +11,7 @@
 #include "apps/vuredod-host/MainWindow.h"
 #include "apps/vuredod-host/Options.h"
 #include "apps/vuredod-host/Screenshot.h"
-#include "host/bundled/FeedFile.h"
+#include "host/bundled/FeedFileSource.h"
 #include "host/bundled/SimulatedSession.h"
 #include "host/bundled/SymbolDirectory.h"
 #include "manager/CVuRedodMgr.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 namespace detail {
 namespace {
@@ -33,13 +35,19 @@ int Fail(std::FILE* err, const std::string& message)
     return kUnusable;
 }
 
-std::vector<bundled::TimedRecord> SessionRecords(const HostOptions& options)
+// A feed file is read through once here, every line parsed and built and none kept, so that a bad
+// line is refused before anything plays; the player reads it again as it plays.
+std::unique_ptr<bundled::RecordSource> SessionRecords(const HostOptions& options)
 {
-    if (!options.feed.empty())
-        return bundled::LoadFeedFile(options.feed);
+    if (!options.feed.empty()) {
+        auto feed = std::make_unique<bundled::FeedFileSource>(options.feed);
+        bundled::CheckRecords(*feed);
+        return feed;
+    }
     bundled::SessionOptions session;
     session.seed = options.seed;
-    return bundled::BuildSession(bundled::SimulatedSession(bundled::CurrentDirectory(), session).Events());
+    return std::make_unique<bundled::VectorRecordSource>(
+        bundled::BuildSession(bundled::SimulatedSession(bundled::CurrentDirectory(), session).Events()));
 }
 
 std::string Summary(std::size_t delivered, std::size_t fired, double seconds)
@@ -52,8 +60,10 @@ std::string Summary(std::size_t delivered, std::size_t fired, double seconds)
 }
 
 struct RunInput {
-    std::vector<bundled::TimedRecord> records;
+    std::unique_ptr<bundled::RecordSource> records;
     std::string folder;
+    // Held until the run has ended and the history window has saved the day's alerts.
+    DataFolderLock lock;
 };
 
 // Plays one session through play, which runs the event loop, then prints the summary of every
@@ -65,6 +75,7 @@ int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, 
     LineWriter summaryOut(options.tsv ? err : out);
     std::size_t delivered = 0;
     std::size_t fired = 0;
+    std::string playError;
     const auto start = std::chrono::steady_clock::now();
     try {
         HostSession session(input.folder, std::move(input.records), alerts,
@@ -72,6 +83,7 @@ int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, 
         play(session);
         delivered = session.Delivered();
         fired = session.Fired();
+        playError = session.Player().Error();
     } catch (const SessionError& e) {
         return Fail(err, e.what());
     }
@@ -79,6 +91,9 @@ int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, 
     alerts.Flush();
     summaryOut.Write(Summary(delivered, fired, elapsed.count()));
     summaryOut.Flush();
+    // A feed that changed after it was checked ends its session where it went bad.
+    if (!playError.empty())
+        return Fail(err, playError);
     return 0;
 }
 
@@ -150,6 +165,10 @@ int RunHost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
             return RunScreenshot(options, std::move(input.records), out, err);
         input.folder = options.dataFolder.empty() ? DefaultDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
                                                   : options.dataFolder;
+        // The lock comes before the folder's first file is read or written: a second host on the
+        // folder would save its alerts over this one's.
+        CreateDataFolder(input.folder);
+        input.lock = DataFolderLock(input.folder);
         PrepareDataFolder(input.folder);
     } catch (const std::exception& e) {
         return Fail(err, e.what());

@@ -8,7 +8,8 @@
 namespace detail {
 
 // 0 after a run or --help; 2 for a command line, symbol file, feed file, data folder or display
-// that cannot be used, with one error line on err.
+// that cannot be used, a data folder that another host holds, or a feed file that went bad while
+// it played, with one error line on err.
 int RunHost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 } // namespace detail

@@ -16,7 +16,7 @@ IKTAlertDataService* AlertDataService()
 
 } // namespace
 
-HostSession::HostSession(const std::string& folder, std::vector<bundled::TimedRecord> records, LineWriter& alerts,
+HostSession::HostSession(const std::string& folder, std::unique_ptr<bundled::RecordSource> records, LineWriter& alerts,
                          AlertOutput output, bool keepWindowOption)
     : m_folder(folder), m_manager(alerts), m_player(std::move(records))
 {

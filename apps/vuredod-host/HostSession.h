@@ -31,7 +31,7 @@ public:
     // Needs the Qt application (the history window is made here). keepWindowOption hands the
     // history window what it last stored ("do not show when triggered"); without it the window
     // comes up on every alert. Throws SessionError.
-    HostSession(const std::string& folder, std::vector<bundled::TimedRecord> records, LineWriter& alerts,
+    HostSession(const std::string& folder, std::unique_ptr<bundled::RecordSource> records, LineWriter& alerts,
                 AlertOutput output, bool keepWindowOption);
     // Stops the player, detaches from the bundled host and shuts the manager down (the history
     // window saves the day's alerts).

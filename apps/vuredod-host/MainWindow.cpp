@@ -250,9 +250,15 @@ void MainWindow::ChooseLanguage(bool traditional)
 void MainWindow::SessionFinished()
 {
     // A session stopped or started again since the player called is none of this.
-    if ((m_state != State::Playing && m_state != State::Paused) || !m_session.Player().Finished())
+    if (m_state != State::Playing && m_state != State::Paused)
         return;
-    SetState(State::Finished);
+    const std::string error = m_session.Player().Error();
+    if (!m_session.Player().Finished() && error.empty())
+        return;
+    // A feed that went bad after it was checked stops where it did; the run reports it at its end.
+    SetState(error.empty() ? State::Finished : State::Stopped);
+    if (!error.empty())
+        statusBar()->showMessage(QString::fromStdString(error));
     if (m_quitAfterSession)
         EndApplication();
 }

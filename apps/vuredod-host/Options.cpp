@@ -1,6 +1,8 @@
 // Parsing the command line of vuredod-host.
 #include "apps/vuredod-host/Options.h"
 
+#include "host/bundled/Excerpt.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +17,7 @@ double ParsePace(const std::string& text)
     char* end = nullptr;
     const double pace = text.empty() ? -1.0 : std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(pace) || pace < 0.0)
-        throw OptionError("--pace needs a number of 0 or more, not '" + text + "'");
+        throw OptionError("--pace needs a number of 0 or more, not '" + bundled::Excerpt(text) + "'");
     return pace;
 }
 
@@ -24,7 +26,7 @@ std::uint64_t ParseSeed(const std::string& text)
     std::uint64_t seed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw OptionError("--seed needs a whole number from 0 to 18446744073709551615, not '" + text + "'");
+        throw OptionError("--seed needs a whole number from 0 to 18446744073709551615, not '" + bundled::Excerpt(text) + "'");
     return seed;
 }
 
@@ -34,7 +36,7 @@ bool ParseLanguage(const std::string& text)
         return true;
     if (text == "zh_CN")
         return false;
-    throw OptionError("--lang needs zh_TW or zh_CN, not '" + text + "'");
+    throw OptionError("--lang needs zh_TW or zh_CN, not '" + bundled::Excerpt(text) + "'");
 }
 
 std::string NonEmpty(const std::string& name, const std::string& value)
@@ -93,7 +95,7 @@ HostOptions ParseOptions(const std::vector<std::string>& args)
         else if (name == "--lang")
             options.traditional = ParseLanguage(value());
         else
-            throw OptionError("unknown option '" + arg + "' (see --help)");
+            throw OptionError("unknown option '" + bundled::Excerpt(arg) + "' (see --help)");
     }
     if (options.headless && !options.screenshotFolder.empty())
         throw OptionError("--headless and --screenshot are two different runs; give one");

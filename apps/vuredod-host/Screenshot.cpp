@@ -96,7 +96,8 @@ void WaitForSessionEnd(const MainWindow& window)
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (window.SessionState() == MainWindow::State::Finished)
+        // A session whose feed went bad stops by itself.
+        if (window.SessionState() == MainWindow::State::Finished || window.SessionState() == MainWindow::State::Stopped)
             loop.quit();
     });
     poll.start(10);
@@ -123,7 +124,7 @@ std::string ScreenshotPath(const std::string& folder, const std::string& name, b
     return (fs::path(folder) / (name + (traditional ? "-zh-TW.png" : "-zh-CN.png"))).string();
 }
 
-int RunScreenshot(const HostOptions& options, std::vector<bundled::TimedRecord> records, std::FILE* out, std::FILE* err)
+int RunScreenshot(const HostOptions& options, std::unique_ptr<bundled::RecordSource> records, std::FILE* out, std::FILE* err)
 {
     std::error_code error;
     fs::create_directories(options.screenshotFolder, error);
@@ -141,6 +142,8 @@ int RunScreenshot(const HostOptions& options, std::vector<bundled::TimedRecord> 
 
         window.StartSession();
         WaitForSessionEnd(window);
+        if (const std::string error = session.Player().Error(); !error.empty())
+            return Fail(err, error);
         // The triggered symbols go to the watch list, as the history window's button sends them.
         if (CWnd* const history = HistoryWindow(session.Manager()))
             history->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_HIST_ADD_WATCH, BN_CLICKED), 0);

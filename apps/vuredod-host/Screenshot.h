@@ -1,9 +1,10 @@
 // vuredod-host --screenshot: the windows, filled by a short session, rendered to PNG files.
 #pragma once
 
-#include "host/bundled/FeedEvent.h"
+#include "host/bundled/RecordSource.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ std::string ScreenshotPath(const std::string& folder, const std::string& name, b
 // possible in a data folder of its own (seeded with the sample, removed afterwards). Prints one
 // line "screenshot: PATH" per file to out. 0 when every file was written, else 2 with one error
 // line on err.
-int RunScreenshot(const HostOptions& options, std::vector<bundled::TimedRecord> records, std::FILE* out, std::FILE* err);
+int RunScreenshot(const HostOptions& options, std::unique_ptr<bundled::RecordSource> records, std::FILE* out, std::FILE* err);
 
 // The language is fixed when the library starts, so each language renders in a run of its own:
 // this program again, with args and --lang, its output going to out and err. 0 when both

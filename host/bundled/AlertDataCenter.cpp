@@ -1,5 +1,5 @@
-// The bundled host's alert data center: keeps a copy of every record that fired an alert, and turns
-// each firing into an alert-center item that the attached manager fills and the sinks receive.
+// The bundled host's alert data center: turns each firing into an alert-center item that the
+// attached manager fills and the sinks receive, and keeps a copy of the record while recording.
 #include "host/KTSymbolAlertData.h"
 #include "host/bundled/AlertCenter.h"
 #include "host/bundled/AlertDataCenterControl.h"
@@ -153,9 +153,27 @@ public:
         m_arrivals.clear();
     }
 
+    void StartRecording()
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_recordings;
+    }
+
+    void EndRecording()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (--m_recordings == 0)
+            std::vector<AlertCenterArrival>().swap(m_arrivals);
+    }
+
 private:
     void KeepArrival(const AlertDataNotify::AlertData& record)
     {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_recordings == 0)
+                return;
+        }
         AlertCenterArrival arrival;
         arrival.symbolId = SymbolIdOf(record);
         arrival.kind = record.nKind;
@@ -163,10 +181,12 @@ private:
         const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
         arrival.bytes.assign(bytes, bytes + RecordSize(record));
         const std::lock_guard lock(m_mutex);
-        m_arrivals.push_back(std::move(arrival));
+        if (m_recordings > 0)
+            m_arrivals.push_back(std::move(arrival));
     }
 
     mutable std::mutex m_mutex;
+    int m_recordings = 0;
     std::vector<AlertCenterArrival> m_arrivals;
     detail::CallRegistry<IAlertMgr> m_managers;
 };
@@ -178,6 +198,10 @@ BundledAlertDataCenter& Center()
 }
 
 } // namespace
+
+ScopedArrivalRecording::ScopedArrivalRecording() { Center().StartRecording(); }
+
+ScopedArrivalRecording::~ScopedArrivalRecording() { Center().EndRecording(); }
 
 std::vector<AlertCenterArrival> AlertCenterArrivals() { return Center().Arrivals(); }
 

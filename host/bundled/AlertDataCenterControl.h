@@ -1,5 +1,6 @@
 // The bundled alert data center's side that the alert library never sees: the records it received,
-// which the host application and tests read.
+// which tests read. The center records them only while a test asks it to, so that a long session
+// keeps nothing.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,17 @@ struct AlertCenterArrival {
     std::vector<unsigned char> bytes;
 };
 
-// Every arrival since the last clear, in order of arrival. Thread-safe.
+// While one of these lives, the center keeps a copy of every record it receives; when the last one
+// ends, what was kept is dropped. Thread-safe; recordings may nest.
+class ScopedArrivalRecording {
+public:
+    ScopedArrivalRecording();
+    ~ScopedArrivalRecording();
+    ScopedArrivalRecording(const ScopedArrivalRecording&) = delete;
+    ScopedArrivalRecording& operator=(const ScopedArrivalRecording&) = delete;
+};
+
+// Every arrival recorded since the last clear, in order of arrival. Thread-safe.
 std::vector<AlertCenterArrival> AlertCenterArrivals();
 void ClearAlertCenterArrivals();
 

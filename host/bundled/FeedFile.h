@@ -1,5 +1,6 @@
-// Feed files: recorded market sessions as text, one event a line (the format is documented in the
-// README), and the records they become.
+// Feed texts: recorded market sessions as text, one event a line (the format is documented in the
+// README), parsed whole and built into records, for tests and tools; the host plays a feed file
+// through FeedFileSource, which reads it as it plays.
 #pragma once
 
 #include "host/bundled/FeedEvent.h"
@@ -41,8 +42,5 @@ std::string WriteFeed(const std::vector<FeedEvent>& events);
 // cannot be built (for bare events, its position counted from 1).
 std::vector<TimedRecord> BuildRecords(const ParsedFeed& feed);
 std::vector<TimedRecord> BuildRecords(const std::vector<FeedEvent>& events);
-
-// Reads, parses and builds a feed file; errors name the file and line.
-std::vector<TimedRecord> LoadFeedFile(const std::string& path);
 
 } // namespace bundled

@@ -20,7 +20,16 @@ int SecondsOfDay(std::int32_t hhmmss)
 
 } // namespace
 
-FeedPlayer::FeedPlayer(std::vector<TimedRecord> records) : m_records(std::move(records)) {}
+FeedPlayer::FeedPlayer(std::unique_ptr<RecordSource> source) : m_source(std::move(source))
+{
+    if (m_source == nullptr)
+        throw std::invalid_argument("a feed player needs a record source");
+}
+
+FeedPlayer::FeedPlayer(std::vector<TimedRecord> records)
+    : FeedPlayer(std::make_unique<VectorRecordSource>(std::move(records)))
+{
+}
 
 FeedPlayer::~FeedPlayer()
 {
@@ -43,6 +52,7 @@ void FeedPlayer::Start(double pace)
     m_paused = false;
     m_stopping = false;
     m_done = false;
+    m_error.clear();
     m_delivered = 0;
     m_thread = std::thread([this, pace] { Play(pace); });
 }
@@ -95,6 +105,12 @@ bool FeedPlayer::Finished() const
     return m_done;
 }
 
+std::string FeedPlayer::Error() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
 void FeedPlayer::SetFinishCallback(std::function<void()> finished)
 {
     const std::lock_guard lock(m_mutex);
@@ -129,26 +145,39 @@ void FeedPlayer::Play(double pace)
     double sessionSeconds = 0; // gaps so far, in session time
     Clock::duration paused {};
     bool completed = true;
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        if (i > 0 && pace > 0)
-            sessionSeconds += std::max(0, SecondsOfDay(m_records[i].time) - SecondsOfDay(m_records[i - 1].time));
-        const auto offset = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pace > 0 ? sessionSeconds / pace : 0));
-        if (!WaitUntil(start + offset, paused)) {
-            completed = false;
-            break;
+    std::string error;
+    try {
+        m_source->Rewind();
+        std::int32_t previousTime = 0;
+        bool first = true;
+        for (const TimedRecord* record = m_source->Next(); record != nullptr; record = m_source->Next()) {
+            if (!first && pace > 0)
+                sessionSeconds += std::max(0, SecondsOfDay(record->time) - SecondsOfDay(previousTime));
+            first = false;
+            previousTime = record->time;
+            const auto offset = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(pace > 0 ? sessionSeconds / pace : 0));
+            if (!WaitUntil(start + offset, paused)) {
+                completed = false;
+                break;
+            }
+            const std::vector<unsigned char>& bytes = record->bytes;
+            if (DeliverRecord(reinterpret_cast<const AlertDataNotify::AlertData*>(bytes.data()), bytes.size())) {
+                const std::lock_guard lock(m_mutex);
+                ++m_delivered;
+            }
         }
-        const std::vector<unsigned char>& bytes = m_records[i].bytes;
-        if (DeliverRecord(reinterpret_cast<const AlertDataNotify::AlertData*>(bytes.data()), bytes.size())) {
-            const std::lock_guard lock(m_mutex);
-            ++m_delivered;
-        }
+    } catch (const std::exception& failure) {
+        completed = false;
+        error = failure.what();
     }
     std::function<void()> finished;
     {
         const std::lock_guard lock(m_mutex);
         completed = completed && !m_stopping;
         m_done = completed;
-        if (completed)
+        m_error = error;
+        if (completed || (!error.empty() && !m_stopping))
             finished = m_finished;
     }
     if (finished)

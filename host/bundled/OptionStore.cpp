@@ -2,15 +2,19 @@
 // renamed over it, so that a crash mid-write leaves the old file or the new one, never half.
 #include "host/bundled/OptionStore.h"
 
+#include "host/bundled/Excerpt.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 
 namespace bundled {
@@ -105,6 +109,7 @@ private:
             std::error_code error;
             if (std::filesystem::exists(m_file, error))
                 m_problems.push_back(m_file.string() + ": cannot be read");
+            Report();
             return;
         }
         std::string line;
@@ -112,24 +117,37 @@ private:
             const std::string_view text = Trim(line);
             if (text.empty() || text.front() == '#')
                 continue;
-            const std::string where = m_file.string() + ":" + std::to_string(number) + ": ";
+            const auto problem = [&](const char* reason) {
+                m_problems.push_back(m_file.string() + ":" + std::to_string(number) + ": cannot read "
+                                     + QuotedExcerpt(text) + ": " + reason);
+            };
             const auto equals = text.find('=');
             if (equals == std::string_view::npos) {
-                m_problems.push_back(where + "not name=value");
+                problem("not name=value");
                 continue;
             }
             const std::string_view name = Trim(text.substr(0, equals));
             if (!ValidName(name)) {
-                m_problems.push_back(where + "option name \"" + std::string(name) + "\" is not letters, digits, '_' and '.'");
+                problem("the option name is not letters, digits, '_' and '.'");
                 continue;
             }
             const std::optional<int> value = WholeNumber(Trim(text.substr(equals + 1)));
             if (!value) {
-                m_problems.push_back(where + "value of " + std::string(name) + " is not a whole number");
+                problem("the value is not a whole number");
                 continue;
             }
             m_values[std::string(name)] = *value;
         }
+        Report();
+    }
+
+    // A line the store leaves out would otherwise be lost without a word. The store may be read
+    // again (another file, the same one anew), and each problem is named only the first time.
+    void Report()
+    {
+        for (const std::string& problem : m_problems)
+            if (m_reported.insert(problem).second)
+                std::fprintf(stderr, "vuredod-host: %s\n", problem.c_str());
     }
 
     std::string Write() const
@@ -165,6 +183,7 @@ private:
     std::filesystem::path m_file;
     std::map<std::string, int> m_values;
     std::vector<std::string> m_problems;
+    std::set<std::string> m_reported;
 };
 
 Store& TheStore()

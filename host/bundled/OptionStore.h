@@ -17,8 +17,10 @@ inline constexpr std::string_view kShowAlertHistDlgOption = "m_bShowAlertHistDlg
 std::filesystem::path DefaultOptionsFile();
 
 // Makes file the store's file and reads it (a missing file holds no options yet), replacing what
-// the store held. The problems found, each "file:line: reason"; a line with a problem is left out
-// and is gone from the file at the next change. Without a call the store reads
+// the store held. The problems found, each "file:line: cannot read "TEXT": reason" (at most 80
+// bytes of the line quoted); a line with a problem is left out and is gone from the file at the
+// next change. Each problem is also named on standard error as "vuredod-host: " and the problem,
+// once per process however often the file is read. Without a call the store reads
 // DefaultOptionsFile() at first use.
 std::vector<std::string> UseOptionsFile(const std::filesystem::path& file);
 std::filesystem::path OptionsFile();

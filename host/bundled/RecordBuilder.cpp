@@ -2,6 +2,8 @@
 // whole records from it.
 #include "host/bundled/RecordBuilder.h"
 
+#include "host/bundled/Excerpt.h"
+
 #include "records/AlertData.h"
 
 #include <algorithm>
@@ -43,16 +45,20 @@ struct Run {
 // A duplicate check keeps one bit per member.
 constexpr std::size_t kMaxMembers = 64;
 
+// Every member's Field ID is below this, so a layout finds a member by its ID in one look.
+constexpr std::int32_t kIndexedFields = 1024;
+
 struct Layout {
     std::vector<Member> members;
     std::uint32_t length = 0;
+    // Member position + 1 per Field ID, 0 for a field the layout lacks.
+    std::array<std::uint8_t, kIndexedFields> positions {};
 
     int IndexOf(std::int32_t field) const noexcept
     {
-        for (std::size_t i = 0; i < members.size(); ++i)
-            if (members[i].field == field)
-                return static_cast<int>(i);
-        return -1;
+        if (field < 0 || field >= kIndexedFields)
+            return -1;
+        return static_cast<int>(positions[static_cast<std::size_t>(field)]) - 1;
     }
 
     void Add(std::initializer_list<Run> runs)
@@ -61,7 +67,12 @@ struct Layout {
             const auto size = static_cast<std::uint32_t>(run.width);
             for (std::int32_t field = run.first; field <= run.last; ++field) {
                 const std::uint32_t offset = run.offset + size * static_cast<std::uint32_t>(field - run.first);
+                if (field >= kIndexedFields)
+                    throw std::logic_error("a layout's field outgrows its index");
+                std::uint8_t& position = positions[static_cast<std::size_t>(field)];
                 members.push_back({field, offset, run.width});
+                if (position == 0)
+                    position = static_cast<std::uint8_t>(members.size());
                 length = std::max(length, offset + size);
             }
         }
@@ -303,18 +314,25 @@ bool TickTypeHolds(std::int32_t tickType, std::int32_t field)
 
 std::vector<unsigned char> BuildRecord(const FeedEvent& event)
 {
+    std::vector<unsigned char> bytes;
+    BuildRecordInto(event, bytes);
+    return bytes;
+}
+
+void BuildRecordInto(const FeedEvent& event, std::vector<unsigned char>& bytes)
+{
     using AlertDataNotify::AlertData;
 
     const std::size_t point = event.symbolId.rfind('.');
     if (point == std::string::npos || point == 0)
-        throw RecordBuildError("symbol ID \"" + event.symbolId + "\" is not code.suffix");
+        throw RecordBuildError("symbol ID " + QuotedExcerpt(event.symbolId) + " is not code.suffix");
     const std::string_view code = std::string_view(event.symbolId).substr(0, point);
     const std::string_view suffix = std::string_view(event.symbolId).substr(point + 1);
     const std::int32_t exchange = ExchangeCodeOfSuffix(suffix);
     if (exchange < 0)
-        throw RecordBuildError("symbol ID \"" + event.symbolId + "\" has no known exchange suffix");
+        throw RecordBuildError("symbol ID " + QuotedExcerpt(event.symbolId) + " has no known exchange suffix");
     if (code.size() > kCodeCapacity || code.find('\0') != std::string_view::npos)
-        throw RecordBuildError("symbol code \"" + std::string(code) + "\" does not fit the record");
+        throw RecordBuildError("symbol code " + QuotedExcerpt(code) + " does not fit the record");
 
     const Layout* quote = nullptr;
     if (event.quoteType != 0 && (quote = QuoteLayout(event.quoteType)) == nullptr)
@@ -329,7 +347,7 @@ std::vector<unsigned char> BuildRecord(const FeedEvent& event)
 
     const std::uint32_t quoteLength = quote != nullptr ? quote->length : 0;
     const std::uint32_t tickLength = tick != nullptr ? tick->length : 0;
-    std::vector<unsigned char> bytes(sizeof(AlertData) + quoteLength + tickLength);
+    bytes.assign(sizeof(AlertData) + quoteLength + tickLength, 0);
 
     AlertData header;
     header.nKind = event.kind;
@@ -355,7 +373,6 @@ std::vector<unsigned char> BuildRecord(const FeedEvent& event)
         FillDefaults(*tick, tickBody);
         PlaceAll(*tick, event.tickFields, "tick", event.tickType, tickBody);
     }
-    return bytes;
 }
 
 } // namespace bundled

@@ -23,6 +23,9 @@ public:
 // nUnitFlag 0), quote and tick records of the smallest length that holds every member of the
 // type. Members not given hold the no-value marker (0 for the type-4 Field 5 byte).
 std::vector<unsigned char> BuildRecord(const FeedEvent& event);
+// The same into bytes, whose storage is reused (a reader building one record after another
+// allocates nothing once its buffer has grown).
+void BuildRecordInto(const FeedEvent& event, std::vector<unsigned char>& bytes);
 
 // The exchange code of a symbol ID's suffix ("TW" -> 1), or -1.
 std::int32_t ExchangeCodeOfSuffix(std::string_view suffix);

@@ -1,6 +1,7 @@
 // Loading the symbol directory from its text file, and the directory the bundled services use.
 #include "host/bundled/SymbolDirectory.h"
 
+#include "host/bundled/Excerpt.h"
 #include "host/bundled/Exchanges.h"
 #include "platform/core/CodePage.h"
 
@@ -88,7 +89,7 @@ public:
         const auto* end = field.data() + field.size();
         const auto [ptr, ec] = std::from_chars(field.data(), end, value);
         if (field.empty() || ec != std::errc() || ptr != end)
-            Fail(std::string(what) + " is not a number: \"" + std::string(field) + "\"");
+            Fail(std::string(what) + " is not a number: " + QuotedExcerpt(field));
         if (value < minimum || value > maximum)
             Fail(std::string(what) + " " + std::to_string(value) + " is outside " + std::to_string(minimum) + " to " + std::to_string(maximum));
         return static_cast<std::int32_t>(value);
@@ -97,7 +98,7 @@ public:
     std::string Token(std::string_view field, const char* what) const
     {
         if (!IsToken(field))
-            Fail(std::string(what) + " must be printable ASCII without blanks: \"" + std::string(field) + "\"");
+            Fail(std::string(what) + " must be printable ASCII without blanks: " + QuotedExcerpt(field));
         return std::string(field);
     }
 
@@ -149,12 +150,12 @@ SymbolRecord ParseRecord(const std::vector<std::string_view>& f, const LineParse
     if (exchange == nullptr)
         p.Fail("exchange code " + std::to_string(r.exchange) + " has no symbol suffix");
     if (r.code.find('.') != std::string::npos)
-        p.Fail("code \"" + r.code + "\" contains a point");
+        p.Fail("code " + QuotedExcerpt(r.code) + " contains a point");
     const std::string expected = r.code + "." + std::string(exchange->suffix);
     if (r.id != expected)
-        p.Fail("symbol ID \"" + r.id + "\" should be \"" + expected + "\" (code, point, suffix of exchange " + std::to_string(r.exchange) + ")");
+        p.Fail("symbol ID " + QuotedExcerpt(r.id) + " should be " + QuotedExcerpt(expected) + " (code, point, suffix of exchange " + std::to_string(r.exchange) + ")");
     if (r.id.size() > kMaxIdLength)
-        p.Fail("symbol ID \"" + r.id + "\" is longer than " + std::to_string(kMaxIdLength) + " bytes");
+        p.Fail("symbol ID " + QuotedExcerpt(r.id) + " is longer than " + std::to_string(kMaxIdLength) + " bytes");
     return r;
 }
 
@@ -189,7 +190,7 @@ SymbolDirectory SymbolDirectory::Parse(std::string_view text)
             parser.Fail("has " + std::to_string(fields.size()) + " fields, expected " + std::to_string(kFieldCount));
         SymbolRecord record = ParseRecord(fields, parser);
         if (const SymbolRecord* first = directory.Find(record.id))
-            parser.Fail("duplicate symbol ID \"" + record.id + "\" (first on line "
+            parser.Fail("duplicate symbol ID " + QuotedExcerpt(record.id) + " (first on line "
                         + std::to_string(lineOfSymbol[static_cast<std::size_t>(first - directory.m_symbols.data())]) + ")");
         const std::size_t position = directory.m_symbols.size();
         directory.m_symbols.push_back(std::move(record));

@@ -187,6 +187,7 @@ protected:
 
     TestManager m_manager;
     std::string m_oldZone;
+    const bundled::ScopedArrivalRecording m_arrivals;
 };
 
 TEST_F(Evaluation, EdgeTriggeredComparisonsFireAsTheValueComesInside)

@@ -11,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,6 +47,14 @@ std::string ReadBytes(const fs::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::vector<std::string> FileNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
 }
 
 // The notes of the UTF-8 sample.
@@ -117,7 +129,7 @@ TEST(DataFolder, SeedsOnceAndKeepsWhatTheFolderHolds)
     const fs::path list = folder / "AlertList.xml";
     EXPECT_TRUE(detail::PrepareDataFolder(folder.string()));
     EXPECT_EQ(ReadBytes(list), detail::SampleAlertList(GetACP()));
-    EXPECT_FALSE(fs::exists(folder / "AlertList.xml.part"));
+    EXPECT_EQ(FileNames(folder), std::vector<std::string> { "AlertList.xml" }) << "no partial file is left behind";
 
     std::ofstream(list, std::ios::trunc) << "edited";
     EXPECT_FALSE(detail::PrepareDataFolder(folder.string()));
@@ -125,6 +137,38 @@ TEST(DataFolder, SeedsOnceAndKeepsWhatTheFolderHolds)
 
     // A folder that would have to be made below a regular file cannot exist.
     EXPECT_THROW(detail::PrepareDataFolder((list / "sub").string()), detail::DataFolderError);
+}
+
+TEST(DataFolder, HostsSeedingOneNewFolderAtOnceAllSucceedWithOneList)
+{
+    constexpr int kRounds = 20;
+    constexpr int kSeeders = 8;
+    const TempFolder temp("seed-race");
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const fs::path folder = temp.Path() / std::to_string(round);
+        std::latch start(kSeeders);
+        std::atomic<int> seeded { 0 };
+        std::vector<std::string> failures(kSeeders);
+        std::vector<std::thread> seeders;
+        for (int i = 0; i < kSeeders; ++i) {
+            seeders.emplace_back([&, i] {
+                start.arrive_and_wait();
+                try {
+                    if (detail::PrepareDataFolder(folder.string()))
+                        ++seeded;
+                } catch (const detail::DataFolderError& error) {
+                    failures[static_cast<std::size_t>(i)] = error.what();
+                }
+            });
+        }
+        for (std::thread& seeder : seeders)
+            seeder.join();
+        EXPECT_EQ(failures, std::vector<std::string>(kSeeders));
+        EXPECT_EQ(seeded, 1);
+        EXPECT_EQ(ReadBytes(folder / "AlertList.xml"), detail::SampleAlertList(GetACP()));
+        EXPECT_EQ(FileNames(folder), std::vector<std::string> { "AlertList.xml" }) << "no partial file is left behind";
+    }
 }
 
 TEST(DataFolder, SampleLoadsThroughInitInEitherLanguage)

@@ -128,6 +128,31 @@ TEST(HostOptions, RefusesWhatCannotBeRun)
     }
 }
 
+TEST(HostOptions, MessagesQuoteAtMostEightyBytesOfAnArgument)
+{
+    const std::string longText(1 << 20, '5');
+    const std::string cut = longText.substr(0, 80) + "...";
+    // Columns: the arguments, the exact message.
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        { { "--" + longText }, "unknown option '--" + longText.substr(0, 78) + "...' (see --help)" },
+        { { "--pace", longText + "x" }, "--pace needs a number of 0 or more, not '" + cut + "'" },
+        { { "--seed=" + longText }, "--seed needs a whole number from 0 to 18446744073709551615, not '" + cut + "'" },
+        { { "--lang", longText }, "--lang needs zh_TW or zh_CN, not '" + cut + "'" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, 40));
+        try {
+            ParseOptions(c.args);
+            ADD_FAILURE() << "accepted";
+        } catch (const OptionError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
 TEST(HostLanguage, CommandLineThenVariableThenStoredChoice)
 {
     // Columns: --lang (unset, Traditional, Simplified), VUREDOD_LANG (null when unset), the stored

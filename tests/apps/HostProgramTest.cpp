@@ -20,8 +20,14 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -479,6 +485,102 @@ TEST(HostProgram, RefusedInputExitsWithTwoAndOneErrorLine)
     }
     // Nothing was refused after the folder was made.
     EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(HostProgram, OptionLinesItCannotReadAreNamedOnceEach)
+{
+    const Scratch scratch("options");
+    const fs::path config = scratch.Path() / "config" / "vuredod" / "host.conf";
+    fs::create_directories(config.parent_path());
+    std::ofstream(config) << "# options\nm_bShowAlertHistDlg=1\nshow the window\nm_bShowAlertHistDlg2=yes\n";
+    const Outcome o = RunProgram(scratch, { "--headless", "--data-folder", (scratch.Path() / "d").string() });
+    SCOPED_TRACE(Shown(o));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, (std::vector<std::string> {
+                         "vuredod-host: " + config.string() + ":3: cannot read \"show the window\": not name=value",
+                         "vuredod-host: " + config.string() + ":4: cannot read \"m_bShowAlertHistDlg2=yes\": the value is not a whole number",
+                     }));
+    Summary summary;
+    ASSERT_FALSE(o.out.empty());
+    EXPECT_TRUE(ParseSummary(o.out.back(), summary));
+}
+
+// The lock a host takes on its data folder, taken by the test itself.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& folder)
+        : m_fd(::open((folder / ".vuredod-host.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && ::ftruncate(m_fd, 0) == 0
+                 && ::pwrite(m_fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+    }
+    ~HeldLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
+TEST(HostProgram, SecondHostOnAFolderInUseEndsAtOnceNamingTheHolder)
+{
+    const Scratch scratch("locked");
+    const fs::path folder = scratch.Path() / "d";
+    fs::create_directories(folder);
+    {
+        const HeldLock lock(folder);
+        ASSERT_TRUE(lock.Held());
+        const Outcome o = RunProgram(scratch, { "--headless", "--data-folder", folder.string() });
+        SCOPED_TRACE(Shown(o));
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(o.out.empty());
+        EXPECT_EQ(o.err, std::vector<std::string> { "vuredod-host: " + folder.string() + " is in use by process "
+                                                    + std::to_string(::getpid()) });
+        EXPECT_FALSE(fs::exists(folder / "AlertList.xml")) << "the folder was seeded before it was locked";
+    }
+    // The lock file a holder leaves behind holds no one.
+    const Outcome o = RunProgram(scratch, { "--headless", "--data-folder", folder.string() });
+    SCOPED_TRACE(Shown(o));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(fs::exists(folder / "AlertList.xml"));
+}
+
+TEST(HostProgram, RunningHostHoldsItsFolderForTheWholeRun)
+{
+    const Scratch scratch("held");
+    const fs::path folder = scratch.Path() / "d";
+    // Two records an hour apart at real-time pace: the first host is still playing when the
+    // second one starts.
+    const fs::path feed = scratch.Write("feed.txt", "09:00:00 2330.TW 2 0 1 1 t48=104500\n10:00:00 2330.TW 2 0 1 2 t48=104500\n");
+    const std::string command = "exec env -u VUREDOD_LANG -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="
+                                + Quoted((scratch.Path() / "config").string()) + " " + Quoted(VUREDOD_HOST_PROGRAM)
+                                + " --headless --pace 1 --data-folder " + Quoted(folder.string()) + " --feed "
+                                + Quoted(feed.string()) + " >/dev/null 2>&1";
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The first host has its folder once its ID is in the lock file.
+    const std::string pid = std::to_string(first);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadBytes(folder / ".vuredod-host.lock") != pid + "\n" && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const Outcome o = RunProgram(scratch, { "--headless", "--data-folder", folder.string() });
+    ::kill(first, SIGKILL);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    SCOPED_TRACE(Shown(o));
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, std::vector<std::string> { "vuredod-host: " + folder.string() + " is in use by process " + pid });
 }
 
 TEST(HostProgram, HelpPrintsUsageAndSucceeds)

@@ -1,5 +1,6 @@
 // Feed files: parsing, the errors of bad lines, writing back, and building their records.
 #include "host/bundled/FeedFile.h"
+#include "host/bundled/FeedFileSource.h"
 
 #include "records/FieldAccess.h"
 
@@ -119,6 +120,76 @@ TEST(FeedFile, BadLinesAreRejectedWithTheirNumber)
         EXPECT_EQ(ErrorOf(c.text), c.error) << "feed:\n" << c.text;
 }
 
+TEST(FeedFile, LinesOfManyFieldsParseInTimeLinearInTheirLength)
+{
+    // Columns: the number of distinct fields, whether they are tick fields, a field given again at
+    // the end, the error then expected ("" for none). Field IDs run from 1 up, past the small IDs
+    // the record types know.
+    const struct {
+        int fields;
+        bool tick;
+        int again;
+        const char* error;
+    } cases[] = {
+        {8000, false, 0, ""},
+        {200000, true, 0, ""},
+        {200000, false, 7, "line 1: field 7 given twice"},
+        {200000, true, 150000, "line 1: tick field 150000 given twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fields << (c.tick ? " tick" : " quote") << " fields, again " << c.again);
+        std::string line = "09:00:00 2330.TW 1 1 1 0";
+        const std::string prefix = c.tick ? " t" : " ";
+        for (int field = 1; field <= c.fields; ++field)
+            line += prefix + std::to_string(field) + "=" + std::to_string(field % 1000);
+        if (c.again != 0)
+            line += prefix + std::to_string(c.again) + "=1";
+        try {
+            const std::vector<FeedEvent> events = bundled::ParseFeed(line + "\n");
+            ASSERT_EQ(events.size(), 1u);
+            const std::size_t parsed = c.tick ? events[0].tickFields.size() : events[0].quoteFields.size();
+            EXPECT_EQ(parsed, static_cast<std::size_t>(c.fields));
+            EXPECT_STREQ(c.error, "");
+        } catch (const FeedError& error) {
+            EXPECT_STREQ(error.what(), c.error);
+        }
+    }
+}
+
+TEST(FeedFile, ErrorsQuoteAtMostEightyBytesOfALongToken)
+{
+    const std::string ascii(1 << 20, '7');
+    // 台 is three bytes in UTF-8: 26 of them fill 78 bytes, a 27th would pass 80.
+    std::string han;
+    for (int i = 0; i < 350000; ++i)
+        han += "\xe5\x8f\xb0";
+    const std::string eighty = ascii.substr(0, 80) + "...";
+    std::string han26;
+    for (int i = 0; i < 26; ++i)
+        han26 += "\xe5\x8f\xb0";
+    // Columns: the line, the error.
+    const struct {
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {ascii + " 2330.TW 1 1 0 0", "line 1: time \"" + eighty + "\" is not a clock time HH:MM:SS"},
+        {"09:00:00 " + ascii + " 1 1 0 0", "line 1: symbol ID \"" + eighty + "\" is not code.suffix"},
+        {"09:00:00 2330.TW " + ascii + "x 1 0 0", "line 1: kind \"" + eighty + "\" is not a 32-bit whole number"},
+        {"09:00:00 2330.TW 1 1 0 0 " + ascii, "line 1: \"" + eighty + "\" is not field=value"},
+        {"09:00:00 2330.TW 1 1 0 0 " + ascii + "=1", "line 1: \"" + eighty + "\" is not a field ID (48 or t48)"},
+        {"09:00:00 2330.TW 1 1 0 0 6=" + ascii + "x", "line 1: value \"" + eighty + "\" of field 6 is not a finite number"},
+        {"09:00:00 2330.TW 1 1 0 0 6=" + han, "line 1: value \"" + han26 + "...\" of field 6 is not a finite number"},
+        {"09:00:00 " + ascii + ".XX 1 1 0 0", "line 1: symbol ID \"" + eighty + "\" has no known exchange suffix"},
+        // Eighty bytes and no more are quoted whole.
+        {"09:00:00 2330.TW 1 1 0 0 6=" + ascii.substr(0, 79) + "x",
+         "line 1: value \"" + ascii.substr(0, 79) + "x\" of field 6 is not a finite number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.substr(0, 60));
+        EXPECT_EQ(ErrorOf(c.line + "\n"), "1 " + c.error);
+    }
+}
+
 TEST(FeedFile, WrittenEventsParseBackTheSame)
 {
     std::vector<FeedEvent> events(3);
@@ -174,22 +245,75 @@ TEST(FeedFile, BuildsRecordsWithTheirTimes)
     }
 }
 
-TEST(FeedFile, LoadsFilesAndNamesThemInErrors)
+TEST(FeedFile, FileSourceReadsAsItPlaysAndNamesTheFileInErrors)
 {
-    const TemporaryFile good("good", "09:00:05 2330.TW 1 1 0 0 6=6000\n");
-    EXPECT_EQ(bundled::LoadFeedFile(good.Path()).size(), 1u);
+    const TemporaryFile good("good", "09:00:05 2330.TW 1 1 0 0 6=6000\n\n09:00:06 2330.TW 2 0 1 1 t48=6005");
+    bundled::FeedFileSource source(good.Path());
+    EXPECT_EQ(bundled::CheckRecords(source), 2u);
+    // Rewound, it gives the same records again: the last line needs no line end.
+    const bundled::TimedRecord* first = source.Next();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->time, 90005);
+    EXPECT_EQ(GetQuoteInt(reinterpret_cast<const AlertDataNotify::AlertData*>(first->bytes.data()), 6), 6000);
+    const bundled::TimedRecord* second = source.Next();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->time, 90006);
+    EXPECT_EQ(GetTickInt(reinterpret_cast<const AlertDataNotify::AlertData*>(second->bytes.data()), 48), 6005);
+    EXPECT_EQ(source.Next(), nullptr);
+    EXPECT_EQ(source.Next(), nullptr);
+
     const TemporaryFile empty("empty", "");
-    EXPECT_TRUE(bundled::LoadFeedFile(empty.Path()).empty());
+    bundled::FeedFileSource none(empty.Path());
+    EXPECT_EQ(bundled::CheckRecords(none), 0u);
     {
         const TemporaryFile bad("bad", "09:00:05 2330.TW 1 1 0 0 6=6000\n09:00:05 2330.TW 1 1 0 0 x\n");
+        bundled::FeedFileSource source(bad.Path());
+        ASSERT_NE(source.Next(), nullptr) << "the line before the bad one plays";
         try {
-            bundled::LoadFeedFile(bad.Path());
-            ADD_FAILURE() << "loaded a bad file";
+            source.Next();
+            ADD_FAILURE() << "read a bad line";
         } catch (const FeedError& error) {
             EXPECT_EQ(error.line(), 2);
             EXPECT_EQ(std::string(error.what()), bad.Path() + ": line 2: \"x\" is not field=value");
         }
     }
-    EXPECT_THROW(bundled::LoadFeedFile("/nonexistent/feed.txt"), FeedError);
-    EXPECT_THROW(bundled::LoadFeedFile(std::filesystem::temp_directory_path().string()), FeedError);
+    for (const std::string& unreadable : {std::string("/nonexistent/feed.txt"), std::filesystem::temp_directory_path().string()}) {
+        SCOPED_TRACE(unreadable);
+        try {
+            bundled::FeedFileSource source(unreadable);
+            ADD_FAILURE() << "opened " << unreadable;
+        } catch (const FeedError& error) {
+            EXPECT_EQ(std::string(error.what()), unreadable + ": cannot be read");
+        }
+    }
+}
+
+TEST(FeedFile, FileSourceReadsLinesAcrossItsReadsAndLongerThanThem)
+{
+    // Lines of every length around the reads' size, and one far longer (a long comment), so that
+    // lines start and end at every place of a read.
+    std::string text;
+    std::vector<std::int32_t> expected;
+    for (std::int32_t tick = 1; tick <= 20000; ++tick) {
+        text += "09:00:00 2330.TW 2 0 1 " + std::to_string(tick) + " t48=" + std::to_string(104500 + tick);
+        if (tick == 7000)
+            text += " # " + std::string(1 << 20, 'c');
+        text += std::string(static_cast<std::size_t>(tick % 37), ' ') + (tick % 2 == 0 ? "\r\n" : "\n");
+        expected.push_back(tick);
+    }
+    text.pop_back();
+    const TemporaryFile file("long", text);
+    bundled::FeedFileSource source(file.Path());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::vector<std::int32_t> ticks;
+        for (const bundled::TimedRecord* record = source.Next(); record != nullptr; record = source.Next()) {
+            const auto* header = reinterpret_cast<const AlertDataNotify::AlertData*>(record->bytes.data());
+            const std::int32_t tickNo = header->nTickNo;
+            ticks.push_back(tickNo);
+            EXPECT_EQ(GetTickInt(header, 48), 104500 + tickNo);
+        }
+        EXPECT_EQ(ticks, expected);
+        source.Rewind();
+    }
 }

@@ -1,12 +1,17 @@
 // The feed player: order and counts at each pace, pausing, stopping mid-session, restarting.
 #include "host/HVProxy.h"
+#include "host/bundled/FeedFileSource.h"
 #include "host/bundled/FeedPlayer.h"
 #include "host/bundled/RecordBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <limits>
 #include <mutex>
@@ -58,6 +63,20 @@ std::vector<bundled::TimedRecord> Session(int count, int step)
         records.push_back({event.time, bundled::BuildRecord(event)});
     }
     return records;
+}
+
+// The same session as a feed text.
+std::string FeedText(int count, int step)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const int seconds = 9 * 3600 + i * step;
+        char line[96];
+        std::snprintf(line, sizeof line, "%02d:%02d:%02d 2330.TW 2 0 1 %d t48=%d\n", seconds / 3600, seconds / 60 % 60,
+                      seconds % 60, i + 1, 104500 + i * 50);
+        text += line;
+    }
+    return text;
 }
 
 std::vector<std::int32_t> OneTo(int count)
@@ -152,6 +171,67 @@ TEST_F(FeedPlayerTest, StopMidSessionJoinsAndEndsDelivery)
     player.Start(0);
     ASSERT_TRUE(player.WaitFor(10s));
     EXPECT_EQ(player.Delivered(), 3u);
+}
+
+// A feed file of the test's own, removed at the end.
+class FeedFile {
+public:
+    explicit FeedFile(const std::string& text)
+        : m_path(std::filesystem::temp_directory_path() / ("vuredod-player-" + std::to_string(::getpid()) + ".feed"))
+    {
+        Rewrite(text);
+    }
+    ~FeedFile() { std::filesystem::remove(m_path); }
+    // In place, as an editor that keeps the file would.
+    void Rewrite(const std::string& text) const { std::ofstream(m_path, std::ios::binary | std::ios::trunc) << text; }
+    std::string Path() const { return m_path.string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+TEST_F(FeedPlayerTest, PlaysAFeedFileFromItsStartAtEveryStart)
+{
+    const FeedFile file(FeedText(300, 1));
+    auto source = std::make_unique<bundled::FeedFileSource>(file.Path());
+    ASSERT_EQ(bundled::CheckRecords(*source), 300u);
+    bundled::FeedPlayer player(std::move(source));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        g_seen.clear();
+        player.Start(0);
+        ASSERT_TRUE(player.WaitFor(10s));
+        EXPECT_EQ(g_seen, OneTo(300));
+        EXPECT_EQ(player.Delivered(), 300u);
+        EXPECT_TRUE(player.Finished());
+        EXPECT_EQ(player.Error(), "");
+    }
+}
+
+TEST_F(FeedPlayerTest, AFeedThatGoesBadAfterItsCheckEndsTheSessionWithTheReason)
+{
+    const FeedFile file(FeedText(5, 1));
+    auto source = std::make_unique<bundled::FeedFileSource>(file.Path());
+    ASSERT_EQ(bundled::CheckRecords(*source), 5u);
+    file.Rewrite(FeedText(2, 1) + "09:00:02 2330.TW two\n" + FeedText(5, 1));
+    bundled::FeedPlayer player(std::move(source));
+    std::atomic<int> finishes {0};
+    player.SetFinishCallback([&] { ++finishes; });
+    player.Start(0);
+    ASSERT_TRUE(player.WaitFor(10s));
+    EXPECT_EQ(g_seen, OneTo(2));
+    EXPECT_EQ(player.Delivered(), 2u);
+    EXPECT_FALSE(player.Finished());
+    EXPECT_EQ(player.Error(), file.Path() + ": line 3: expected time, symbol ID, kind, quote type, tick type and tick number");
+    EXPECT_EQ(finishes, 1) << "the session ended by itself";
+
+    // Mended, the file plays whole at the next start, and the error is gone.
+    file.Rewrite(FeedText(5, 1));
+    g_seen.clear();
+    player.Start(0);
+    ASSERT_TRUE(player.WaitFor(10s));
+    EXPECT_EQ(g_seen, OneTo(5));
+    EXPECT_EQ(player.Error(), "");
 }
 
 TEST_F(FeedPlayerTest, RefusesAPaceThatIsNoMultipleOfRealTime)

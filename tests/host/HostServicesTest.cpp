@@ -90,12 +90,13 @@ TEST_F(OptionStore, LinesWithAProblemAreReportedAndLeftOut)
     } cases[] = {
         { "# comment\n\n  a = 5 \n", {}, 5 },
         { "a=1\na=2\n", {}, 2 },
-        { "a=1\nnonsense\n", { "2: not name=value" }, 1 },
-        { "a=x\n", { "1: value of a is not a whole number" }, -1 },
-        { "a=12345678901\n", { "1: value of a is not a whole number" }, -1 },
-        { "a=\n", { "1: value of a is not a whole number" }, -1 },
-        { "b c=1\na=3\n", { "1: option name \"b c\" is not letters, digits, '_' and '.'" }, 3 },
-        { "=4\n", { "1: option name \"\" is not letters, digits, '_' and '.'" }, -1 },
+        { "a=1\nnonsense\n", { "2: cannot read \"nonsense\": not name=value" }, 1 },
+        { "a=x\n", { "1: cannot read \"a=x\": the value is not a whole number" }, -1 },
+        { "a=12345678901\n", { "1: cannot read \"a=12345678901\": the value is not a whole number" }, -1 },
+        { "a=\n", { "1: cannot read \"a=\": the value is not a whole number" }, -1 },
+        { " a= \t\r\n", { "1: cannot read \"a=\": the value is not a whole number" }, -1 },
+        { "b c=1\na=3\n", { "1: cannot read \"b c=1\": the option name is not letters, digits, '_' and '.'" }, 3 },
+        { "=4\n", { "1: cannot read \"=4\": the option name is not letters, digits, '_' and '.'" }, -1 },
     };
     const fs::path file = m_root / "host.conf";
     fs::create_directories(m_root);
@@ -109,6 +110,40 @@ TEST_F(OptionStore, LinesWithAProblemAreReportedAndLeftOut)
         EXPECT_EQ(bundled::OptionProblems(), expected);
         EXPECT_EQ(Options().GetAppOption("a", -1), c.a);
     }
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(OptionStore, ProblemsAreNamedOnStandardErrorOncePerProcess)
+{
+    fs::create_directories(m_root);
+    const fs::path file = m_root / "named-once.conf";
+    const std::string longValue(1 << 20, '7');
+    std::ofstream(file) << "a=1\nnonsense\nb=" << longValue << "x\n";
+    const std::vector<std::string> named = {
+        "vuredod-host: " + file.string() + ":2: cannot read \"nonsense\": not name=value",
+        "vuredod-host: " + file.string() + ":3: cannot read \"b=" + longValue.substr(0, 78)
+            + "...\": the value is not a whole number",
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(bundled::UseOptionsFile(file).size(), 2u);
+    EXPECT_EQ(Options().GetAppOption("a", 0), 1);
+    EXPECT_EQ(bundled::UseOptionsFile(file).size(), 2u) << "a read again still finds them";
+    EXPECT_EQ(Lines(testing::internal::GetCapturedStderr()), named);
+
+    // A line that goes bad later is named when it is read, and only it.
+    std::ofstream(file, std::ios::app) << "c\n";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(bundled::UseOptionsFile(file).size(), 3u);
+    EXPECT_EQ(Lines(testing::internal::GetCapturedStderr()),
+              std::vector<std::string> { "vuredod-host: " + file.string() + ":4: cannot read \"c\": not name=value" });
 }
 
 TEST_F(OptionStore, UnsavableValueLastsForTheRun)

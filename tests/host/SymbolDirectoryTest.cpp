@@ -146,6 +146,43 @@ TEST(SymbolDirectory, RejectsABadLineWithItsNumber)
     }
 }
 
+TEST(SymbolDirectory, LongLinesAreRefusedQuotingAtMostEightyBytes)
+{
+    const std::string good = "2330.TW|1|2330|台積電|台积电|1|0|2|1000|2330.TW|104500\n";
+    const std::string longText(1 << 20, '9');
+    const std::string cut = "\"" + longText.substr(0, 80) + "...\"";
+    // 鴻 is three bytes in UTF-8: 26 of them fill 78 bytes.
+    std::string hon;
+    for (int i = 0; i < 100000; ++i)
+        hon += "鴻";
+    std::string hon26;
+    for (int i = 0; i < 26; ++i)
+        hon26 += "鴻";
+    std::string manyFields = "2317.TW";
+    for (int i = 0; i < 200000; ++i)
+        manyFields += "|1";
+    // Columns: the bad line (line 2), the exact message.
+    const struct {
+        std::string line;
+        std::string message;
+    } cases[] = {
+        { manyFields, "line 2: has 200001 fields, expected 11" },
+        { "2317.TW|" + longText + "|2317|鴻海|鸿海|1|0|2|1000|2317.TW|18550", "line 2: exchange code is not a number: " + cut },
+        { "2317.TW|1|2317|鴻海|鸿海|1|0|2|1000|2317.TW|" + longText + "x", "line 2: previous close is not a number: \"" + longText.substr(0, 80) + "...\"" },
+        { "2317.TW|1|2317|鴻海|鸿海|1|0|2|1000|" + hon + "|18550", "line 2: read ID must be printable ASCII without blanks: \"" + hon26 + "...\"" },
+        { longText + ".TW|1|" + longText + "|鴻海|鸿海|1|0|2|1000|2317.TW|18550", "line 2: symbol ID " + cut + " is longer than 39 bytes" },
+        { "X" + longText + ".TW|1|" + longText + "|鴻海|鸿海|1|0|2|1000|2317.TW|18550",
+          "line 2: symbol ID \"X" + longText.substr(0, 79) + "...\" should be " + cut + " (code, point, suffix of exchange 1)" },
+        { "2317.TW|1|23.17" + longText + "|鴻海|鸿海|1|0|2|1000|2317.TW|18550", "line 2: code \"23.17" + longText.substr(0, 75) + "...\" contains a point" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, 60));
+        const SymbolFileError error = ParseError(good + c.line + "\n");
+        EXPECT_EQ(error.line(), 2);
+        EXPECT_EQ(std::string(error.what()), c.message);
+    }
+}
+
 TEST(SymbolDirectory, FindsByNameInEitherLanguageAndTheProcessCodePage)
 {
     const SymbolDirectory directory = SymbolDirectory::Bundled();

@@ -212,6 +212,7 @@ protected:
     }
 
     std::shared_ptr<std::vector<std::string>> m_played = std::make_shared<std::vector<std::string>>();
+    const bundled::ScopedArrivalRecording m_arrivals;
 };
 
 TEST_F(ManagerDispatch, KeysKindsFieldFiveAndSound)
