@@ -17,7 +17,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -229,6 +233,36 @@ TEST_F(ManagerHistDlg, ADayChangeIntoADayWithAFileGoesOnFromIt)
     EXPECT_EQ(manager.Fini(), 1);
     EXPECT_EQ(EntriesOf(HistFile("20240105")), std::vector<std::string> { "1" });
     EXPECT_EQ(EntriesOf(HistFile("20240106")), (std::vector<std::string> { "2", "a", "b" }));
+}
+
+TEST_F(ManagerHistDlg, TodaysHistoryThatDoesNotParseIsKeptAsideByTheSaveThatReplacesIt)
+{
+    const std::string unreadable = "<Result>\n<AlertHistoryList>\n\t<List ID='TW:2330' Data='hand-edited'";
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char today[40];
+    std::snprintf(today, sizeof today, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const std::filesystem::path file = HistFile(today);
+    std::ofstream(file, std::ios::binary) << unreadable;
+    EXPECT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 0);
+    CString path;
+    CString reason;
+    ASSERT_TRUE(CVuRedodMgr::GetLastLoadError(path, reason));
+    EXPECT_EQ(path.str(), file.string());
+    EXPECT_EQ(reason.str(), "line 3: attributes construct error");
+
+    ASSERT_EQ(CVuRedodMgr::AlertHistory(folder.c_str(), &manager, nullptr, 1), 1);
+    Fire("TW:2317", std::atol(today), "1");
+    EXPECT_EQ(manager.Fini(), 1);
+    EXPECT_EQ(EntriesOf(file), std::vector<std::string> { "1" });
+    std::vector<std::filesystem::path> asides;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(file.filename().string() + ".unreadable-", 0) == 0)
+            asides.push_back(entry.path());
+    ASSERT_EQ(asides.size(), 1U);
+    std::ifstream kept(asides[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), unreadable);
 }
 
 TEST_F(ManagerHistDlg, AlertHistoryShowsClosesAndMakesTheWindowWhenMissing)

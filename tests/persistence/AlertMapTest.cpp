@@ -378,24 +378,24 @@ TEST_F(AlertMaps, SkippedSoundElementsAndLinesPastTheShortCountAreReported)
 TEST_F(AlertMaps, AFileThatDidNotLoadWholeIsKeptAsideByTheNextSave)
 {
     UseLanguage(true);
-    // Columns: what the case is, the file's name and text, whether the load succeeds, the keys it
-    // files (one for the rejected element's ID), whether the next save keeps a copy of the file.
+    // Columns: what the case is, whether the file is a history, its text, whether the load
+    // succeeds, the keys it files (one for the rejected element's ID), whether the next save keeps
+    // a copy of the file.
     const struct {
         const char* what;
-        const char* name;
+        bool history;
         std::string text;
         BOOL loaded;
         int keys;
         bool kept;
     } cases[] = {
-        { "a list with one bad element of three", "AlertList.xml",
+        { "a list with one bad element of three", false,
           "<Result>\n<AlertList>\n<List ID='2330.TW' Type='3' Value1='1' Value2=''/>\n"
           "<List ID='2317.TW' Type='abc' Value1='2' Value2=''/>\n<List ID='1101.TW' Type='3' Value1='3' Value2=''/>\n"
           "</AlertList>\n</Result>\n",
           TRUE, 3, true },
-        { "a history that does not parse", "AlertHist_20240105.xml", "<Result>\n<AlertHistoryList>\n<List ID='2330.TW'",
-          FALSE, 0, true },
-        { "a list that loads whole", "AlertList.xml",
+        { "a history that does not parse", true, "<Result>\n<AlertHistoryList>\n<List ID='2330.TW'", FALSE, 0, true },
+        { "a list that loads whole", false,
           "<Result>\n<AlertList>\n<List ID='2330.TW' Type='3' Value1='1' Value2=''/>\n</AlertList>\n</Result>\n", TRUE,
           1, false },
     };
@@ -403,23 +403,33 @@ TEST_F(AlertMaps, AFileThatDidNotLoadWholeIsKeptAsideByTheNextSave)
         SCOPED_TRACE(c.what);
         for (const std::string& name : Entries())
             std::filesystem::remove(PathOf(name));
-        const std::string path = PathOf(c.name);
+        const std::string name = c.history ? "AlertHist_20240105.xml" : detail::kAlertListFile;
+        const std::string path = PathOf(name);
         std::ofstream(path, std::ios::binary) << c.text;
-        AlertMap map;
-        EXPECT_EQ(CXMLDOMParser(path.c_str()).Load(detail::kAlertListPath, detail::kAlertSoundPath, &map), c.loaded);
-        EXPECT_EQ(map.GetCount(), c.keys);
-        Add(map, "2454.TW", Condition(3, 48, 1, "900", "", 1, ""));
+        AlertMap list;
+        HistMap history;
+        CXmlHolder& map = c.history ? static_cast<CXmlHolder&>(history) : list;
+        const char* const listElement = c.history ? detail::kHistListElement : detail::kAlertListElement;
+        const char* const soundElement = c.history ? detail::kHistSoundElement : detail::kAlertSoundElement;
+        EXPECT_EQ(CXMLDOMParser(path.c_str())
+                      .Load(c.history ? detail::kHistListPath : detail::kAlertListPath,
+                            c.history ? detail::kHistSoundPath : detail::kAlertSoundPath, &map),
+                  c.loaded);
+        EXPECT_EQ(c.history ? history.GetCount() : list.GetCount(), c.keys);
+        if (c.history)
+            AddHist(history, "2454.TW", Condition(3, 48, 1, "900", "", 1, ""), 20240105, 1, "901");
+        else
+            Add(list, "2454.TW", Condition(3, 48, 1, "900", "", 1, ""));
         for (int save = 0; save < 2; ++save)
-            ASSERT_TRUE(CXMLDOMParser(path.c_str()).Save(detail::kAlertListElement, detail::kAlertSoundElement, &map, 0));
+            ASSERT_TRUE(CXMLDOMParser(path.c_str()).Save(listElement, soundElement, &map, 0));
 
         const std::vector<std::string> names = Entries();
         ASSERT_EQ(names.size(), c.kept ? 2u : 1u) << "the second save keeps no second copy";
-        EXPECT_EQ(names[0], c.name);
-        EXPECT_EQ(ReadFile(path), TextOf(map, detail::kAlertListElement, detail::kAlertSoundElement));
+        EXPECT_EQ(names[0], name);
+        EXPECT_EQ(ReadFile(path), TextOf(map, listElement, soundElement));
         if (!c.kept)
             continue;
-        EXPECT_TRUE(std::regex_match(names[1], std::regex(std::string(c.name) + "\\.unreadable-[0-9]{8}-[0-9]{6}")))
-            << names[1];
+        EXPECT_TRUE(std::regex_match(names[1], std::regex(name + "\\.unreadable-[0-9]{8}-[0-9]{6}"))) << names[1];
         EXPECT_EQ(ReadFile(PathOf(names[1])), c.text);
         const std::vector<std::string> logged = testing_support::LogEntriesWith("kept " + path + " ");
         ASSERT_EQ(logged.size(), 1u);
