@@ -4,6 +4,7 @@
 
 #include "host/lmStock.h"
 #include "persistence/AlertFiles.h"
+#include "persistence/LoadReport.h"
 #include "platform/core/Exceptions.h"
 
 #include <charconv>
@@ -38,8 +39,18 @@ bool ReadText(const CXmlNode& node, const char* name, char (&field)[N])
     return true;
 }
 
+// A text attribute the element cannot do without; when it is absent the element is skipped.
+template <std::size_t N>
+bool ReadRequired(const CXmlNode& node, const char* name, char (&field)[N])
+{
+    if (ReadText(node, name, field))
+        return true;
+    detail::ReportSkipped(node, std::string("no ") + name + " attribute");
+    return false;
+}
+
 // Reads an optional numeric attribute into field, sign-extended; an absent one leaves the field as
-// it is. False when the attribute is present but no number of the width.
+// it is. False, the element skipped, when the attribute is present but no number of the width.
 template <class Int>
 bool ReadNumber(const CXmlNode& node, const char* name, std::int32_t& field)
 {
@@ -51,10 +62,19 @@ bool ReadNumber(const CXmlNode& node, const char* name, std::int32_t& field)
         number = detail::ParseInt16(value.view());
     else
         number = detail::ParseInt32(value.view());
-    if (!number)
+    if (!number) {
+        detail::ReportSkipped(node, std::string(name) + " '" + value.str() + "' is no " + std::to_string(sizeof(Int) * 8)
+                                        + "-bit number");
         return false;
+    }
     field = *number;
     return true;
+}
+
+BOOL OutOfMemory(const CXmlNode& node)
+{
+    detail::ReportSkipped(node, "out of memory");
+    return FALSE;
 }
 
 // Appends a record built on the stack to the item; a failed allocation drops it.
@@ -195,19 +215,19 @@ BOOL CAlertItem::ReadXml(const CXmlNode& node)
     try {
         AlertInfo info;
         InitAlertInfo(info);
-        if (!ReadText(node, "Value1", info.Value1) || !ReadText(node, "Value2", info.Value2))
+        if (!ReadRequired(node, "Value1", info.Value1) || !ReadRequired(node, "Value2", info.Value2))
             return FALSE;
         if (!ReadNumber<std::int16_t>(node, "Type", info.Type) || !ReadNumber<std::int16_t>(node, "Field", info.Field)
             || !ReadNumber<std::int16_t>(node, "Check", info.Check)
             || !ReadNumber<std::int16_t>(node, "TickID", info.TickID))
             return FALSE;
         ReadText(node, "Note", info.Note);
-        return AppendCopy(*this, info);
+        return AppendCopy(*this, info) ? TRUE : OutOfMemory(node);
     } catch (const std::bad_alloc&) {
-        return FALSE;
+        return OutOfMemory(node);
     } catch (CException* e) {
         e->Delete();
-        return FALSE;
+        return OutOfMemory(node);
     }
 }
 
@@ -261,19 +281,19 @@ BOOL CAlertHistItem::ReadXml(const CXmlNode& node)
         AlertHistInfo hist;
         InitAlertHistInfo(hist);
         AlertInfo& info = hist.Info;
-        if (!ReadText(node, "Value1", info.Value1) || !ReadText(node, "Value2", info.Value2))
+        if (!ReadRequired(node, "Value1", info.Value1) || !ReadRequired(node, "Value2", info.Value2))
             return FALSE;
         if (!ReadNumber<std::int16_t>(node, "Type", info.Type) || !ReadNumber<std::int16_t>(node, "Field", info.Field)
-            || !ReadNumber<std::int32_t>(node, "Date", hist.Date) || !ReadText(node, "Data", hist.Data)
+            || !ReadNumber<std::int32_t>(node, "Date", hist.Date) || !ReadRequired(node, "Data", hist.Data)
             || !ReadNumber<std::int32_t>(node, "Time", hist.Time))
             return FALSE;
         ReadText(node, "Note", info.Note);
-        return AppendCopy(*this, hist);
+        return AppendCopy(*this, hist) ? TRUE : OutOfMemory(node);
     } catch (const std::bad_alloc&) {
-        return FALSE;
+        return OutOfMemory(node);
     } catch (CException* e) {
         e->Delete();
-        return FALSE;
+        return OutOfMemory(node);
     }
 }
 

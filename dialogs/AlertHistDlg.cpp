@@ -435,9 +435,13 @@ bool CAlertHistDlg::SaveHistory()
     CAlertMap<CAlertHistItem>& history = CVuRedodMgr::HistMap();
     if (history.GetCount() == 0)
         return true;
-    const CString path = m_sDataFolder + "/" + detail::HistFileName(CVuRedodMgr::GetCurrentDate());
-    CXMLDOMParser parser(path);
+    CXMLDOMParser parser(HistoryFile());
     return parser.Save(detail::kHistListElement, detail::kHistSoundElement, &history, 1) != FALSE;
+}
+
+CString CAlertHistDlg::HistoryFile() const
+{
+    return m_sDataFolder + "/" + detail::HistFileName(CVuRedodMgr::GetCurrentDate());
 }
 
 bool CAlertHistDlg::InitColumns()

@@ -46,6 +46,8 @@ public:
     BOOL IsShowOnTrigger() const { return m_bShowOnTrigger; }
     // Writes today's history map to the day's file; true without writing when the map is empty.
     bool SaveHistory();
+    // The day's file SaveHistory writes: the data folder and the current date's file name.
+    CString HistoryFile() const;
     // Widens the columns to the newest row's texts; best-fits an empty grid.
     void FitColumns();
     // A copy of item joins the item queue; always 0.

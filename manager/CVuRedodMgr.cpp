@@ -7,6 +7,7 @@
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
 #include "manager/ManagerRegistry.h"
+#include "manager/UnsavedHistory.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 
@@ -77,10 +78,7 @@ int CVuRedodMgr::AddHistInfo(const CString& symbolID, AlertInfo* info, long time
     CAlertMap<CAlertHistItem>& history = HistMap();
     if (date > currentDate) {
         // The old day's file is written from this (the proxy's) thread, under the caller's lock.
-        if (m_pHistDlg != nullptr)
-            m_pHistDlg->SaveHistory();
-        history.RemoveAllItems();
-        m_sCurrentDate.Format("%ld", date);
+        StartHistoryDay(date);
     }
 
     CObject* found = nullptr;
@@ -104,6 +102,29 @@ int CVuRedodMgr::AddHistInfo(const CString& symbolID, AlertInfo* info, long time
     detail::CopyCut(entry->Data, valueText.view());
     item->AddAlertInfo(entry.release());
     return 1;
+}
+
+void CVuRedodMgr::SaveHistoryFiles()
+{
+    detail::UnsavedHistory& unsaved = detail::UnsavedHistory::Instance();
+    if (m_pHistDlg != nullptr) {
+        const CString file = m_pHistDlg->HistoryFile();
+        unsaved.MapSaved(file, m_pHistDlg->SaveHistory());
+    }
+    unsaved.RetryDays();
+}
+
+void CVuRedodMgr::StartHistoryDay(long date)
+{
+    SaveHistoryFiles();
+    // A failed save moves the old day's entries aside: they are for the old day's file, and the
+    // map now starts the new day.
+    detail::UnsavedHistory::Instance().SetMapAside(HistMap());
+    HistMap().RemoveAllItems();
+    m_sCurrentDate.Format("%ld", date);
+    // The new day may have a file already (the host ran on that day before); it goes on from there
+    // instead of being replaced. A file that does not load is kept aside at its next save.
+    LoadHistory(m_sDataFolder);
 }
 
 void CVuRedodMgr::SetKTAlertConditionInfo(const CString& condition, const CString& field, const CString& provider,

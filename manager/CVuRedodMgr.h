@@ -86,6 +86,13 @@ public:
     // Plays path when it exists, else the default sound; returns at once.
     void PlayAlertSound(CString path);
 
+    // The file that last failed to load (whole), and why ("line 12: ..." or the OS's reason); FALSE
+    // when none did since the process started or since it last loaded whole.
+    static BOOL GetLastLoadError(CString& path, CString& reason);
+    // A file whose latest save failed, and the OS's reason; FALSE when every save failure has since
+    // been mended by a successful save of that file.
+    static BOOL GetSaveError(CString& path, CString& reason);
+
     // Non-zero when the host's symbol services know the symbol; fills info.
     int GetSymbolInfo(const char* symbolID, SymbolInfo& info);
     // Records one fired alert in today's history (the caller holds the write lock). 1 when
@@ -149,7 +156,14 @@ private:
     // Empties the map and loads the folder's file into it, under the write lock; FALSE when a
     // present file fails to load.
     static BOOL LoadAlertList(const CString& folder);
+    // Entries whose save failed are newer than the file: they stay in place of the file's.
     static BOOL LoadHistory(const CString& folder);
+    // Has the history window save the history map, and writes the earlier days whose save failed;
+    // a map whose save fails is kept for a later save (the caller holds the write lock).
+    void SaveHistoryFiles();
+    // The day change of AddHistInfo: the old day is saved or kept for a later save, and the new day
+    // goes on from its file when it has one already.
+    void StartHistoryDay(long date);
     // Adds or removes ticks 1, 8 and 5 of every symbol of m_setTickSymbol; a symbol the proxy has
     // no handle for is skipped.
     void ChangeTicks(bool add) const;

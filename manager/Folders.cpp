@@ -3,8 +3,10 @@
 #include "manager/CVuRedodMgr.h"
 
 #include "dialogs/AlertHistDlg.h"
+#include "manager/UnsavedHistory.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
+#include "persistence/FileErrors.h"
 #include "persistence/XMLDOMParser.h"
 #include "platform/core/FileAttributes.h"
 #include "platform/core/FileFind.h"
@@ -37,8 +39,11 @@ BOOL CVuRedodMgr::LoadAlertList(const CString& folder)
 
 BOOL CVuRedodMgr::LoadHistory(const CString& folder)
 {
-    return LoadInto(HistMap(), PathIn(folder, detail::HistFileName(m_sCurrentDate)), detail::kHistListPath,
-                    detail::kHistSoundPath);
+    const CString path = PathIn(folder, detail::HistFileName(m_sCurrentDate));
+    const detail::WriteGuard guard(AlertWLock());
+    if (detail::UnsavedHistory::Instance().TakeFor(path, HistMap()))
+        return TRUE;
+    return LoadInto(HistMap(), path, detail::kHistListPath, detail::kHistSoundPath);
 }
 
 void CVuRedodMgr::ResetFolder(const CString& dataFolder, const CString& soundFolder)
@@ -83,6 +88,28 @@ int CVuRedodMgr::AlertParamUpdate()
         return 0;
     GetNewStockKey();
     return 1;
+}
+
+BOOL CVuRedodMgr::GetLastLoadError(CString& path, CString& reason)
+{
+    std::string file;
+    std::string why;
+    if (!detail::LastLoadError(file, why))
+        return FALSE;
+    path = CString(std::string_view(file));
+    reason = CString(std::string_view(why));
+    return TRUE;
+}
+
+BOOL CVuRedodMgr::GetSaveError(CString& path, CString& reason)
+{
+    std::string file;
+    std::string why;
+    if (!detail::LatestSaveError(file, why))
+        return FALSE;
+    path = CString(std::string_view(file));
+    reason = CString(std::string_view(why));
+    return TRUE;
 }
 
 void CVuRedodMgr::PlayAlertSound(CString path)

@@ -5,6 +5,7 @@
 #include "host/HVProxy.h"
 #include "host/lmStock.h"
 #include "manager/ManagerRegistry.h"
+#include "manager/UnsavedHistory.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/ModuleState.h"
 #include "resources/Resource.h"
@@ -70,16 +71,17 @@ int CVuRedodMgr::Fini()
     ChangeTicks(false);
     m_setTickSymbol.clear();
 
-    if (m_pHistDlg != nullptr) {
-        {
-            const detail::WriteGuard guard(AlertWLock());
-            m_pHistDlg->SaveHistory();
-        }
-        DestroyHistDlg();
+    {
+        const detail::WriteGuard guard(AlertWLock());
+        SaveHistoryFiles();
     }
+    if (m_pHistDlg != nullptr)
+        DestroyHistDlg();
 
     const detail::WriteGuard guard(AlertWLock());
     AlertMap().RemoveAllItems();
-    HistMap().RemoveAllItems();
+    // A history whose save failed stays in memory for the next save (by a later Init's manager).
+    if (!detail::UnsavedHistory::Instance().MapUnsaved())
+        HistMap().RemoveAllItems();
     return 1;
 }

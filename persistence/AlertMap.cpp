@@ -4,6 +4,7 @@
 #include "alerts/AlertItem.h"
 #include "host/lmCommon.h"
 #include "persistence/AlertFiles.h"
+#include "persistence/LoadReport.h"
 
 #include <optional>
 #include <string>
@@ -50,6 +51,15 @@ bool SameRecords(const CAlertItem* a, const CAlertItem* b)
     return true;
 }
 
+// Why a list element files under no ID, or null when it has one: the reason its skip is reported.
+const char* MissingID(const CXmlNode& node)
+{
+    CString id;
+    if (!node.GetAttribute("ID", id))
+        return "List element without ID";
+    return id.IsEmpty() ? "List element with an empty ID" : nullptr;
+}
+
 } // namespace
 
 template <>
@@ -94,6 +104,8 @@ template <class T>
 void CAlertMap<T>::ReadListNodes(const CXmlNodeList& nodes)
 {
     for (const CXmlNode& node : nodes) {
+        if (const char* const missing = MissingID(node))
+            detail::ReportSkipped(node, missing);
         // An element without ID is skipped like a rejected one, so that the rest of the file loads.
         CString id;
         if (!node.GetAttribute("ID", id))
@@ -124,12 +136,16 @@ void CAlertMap<T>::ReadSoundNodes(const CXmlNodeList& nodes)
         CString value;
         if (node.GetAttribute("Enable", value)) {
             enable = detail::ParseInt16(value.view());
-            if (!enable)
+            if (!enable) {
+                detail::ReportSkipped(node, "Enable '" + value.str() + "' is no 16-bit number");
                 continue;
+            }
         }
         CString path;
-        if (!node.GetAttribute("Path", path))
+        if (!node.GetAttribute("Path", path)) {
+            detail::ReportSkipped(node, "sound element without Path");
             continue;
+        }
         if (enable)
             m_bSoundEnable = *enable;
         m_sSoundPath = path;

@@ -1,11 +1,50 @@
-// Loading and saving the alert list and history files.
+// Loading and saving the alert list and history files, with every failure logged and recorded.
 #include "persistence/XMLDOMParser.h"
 
+#include "alerts/AlertLog.h"
 #include "persistence/AtomicFile.h"
+#include "persistence/FileErrors.h"
+#include "persistence/LoadReport.h"
+#include "platform/core/SetAside.h"
 
+#include <cerrno>
 #include <climits>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
+
+namespace {
+
+void Log(const char* source, const std::string& message, const std::string& extra)
+{
+    GetAlertLogMgr()->WriteLog(detail::kFileLogLevel, source, message.c_str(), extra.c_str());
+}
+
+// Before a save replaces a file that did not load whole, its bytes are kept beside it, so that
+// nothing its user wrote is lost with it. False with the reason when no copy could be made.
+bool KeepUnreadFileAside(const std::string& path, std::string& reason)
+{
+    std::string loadReason;
+    if (!detail::CopyDue(path, loadReason))
+        return true;
+    const std::string target = detail::ReplacedFile(path.c_str());
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 && errno == ENOENT) {
+        detail::CopyKept(path);
+        return true;
+    }
+    std::string aside;
+    if (!detail::KeepCopyAside(target, aside, reason)) {
+        reason = "cannot keep a copy of the file that did not load whole: " + reason;
+        return false;
+    }
+    detail::CopyKept(path);
+    Log("CXMLDOMParser::Save", "kept " + target + " as " + aside + " before replacing it",
+        "it did not load whole: " + loadReason);
+    return true;
+}
+
+} // namespace
 
 CXMLDOMParser::CXMLDOMParser(CString file) : m_sFile(std::move(file)) {}
 
@@ -13,8 +52,8 @@ CXMLDOMParser::~CXMLDOMParser() = default;
 
 BOOL CXMLDOMParser::OpenDocument(CString path, detail::XmlDocument& document)
 {
-    std::string reason;
-    document = detail::LoadXmlFile(path, reason);
+    detail::XmlLoadError error;
+    document = detail::LoadXmlFile(path, error);
     return document ? TRUE : FALSE;
 }
 
@@ -35,11 +74,26 @@ BOOL CXMLDOMParser::Load(CString listPath, CString soundPath, CXmlHolder* holder
 {
     if (m_sFile.IsEmpty() || holder == nullptr)
         return FALSE;
-    detail::XmlDocument document;
-    if (!OpenDocument(m_sFile, document))
+    const std::string path = m_sFile.str();
+    detail::XmlLoadError error;
+    const detail::XmlDocument document = detail::LoadXmlFile(path.c_str(), error);
+    if (!document) {
+        const std::string reason = error.Describe();
+        Log("CXMLDOMParser::Load", "cannot load " + path, reason);
+        detail::NoteLoadFailed(path, reason);
         return FALSE;
+    }
+    const detail::LoadReport report(path);
     holder->ReadSoundNodes(detail::SelectElements(*document, soundPath));
     holder->ReadListNodes(detail::SelectElements(*document, listPath));
+    if (report.Skipped() == 0) {
+        detail::NoteLoadedWhole(path);
+        return TRUE;
+    }
+    std::string reason = report.FirstSkip();
+    if (report.Skipped() > 1)
+        reason += " (" + std::to_string(report.Skipped()) + " elements skipped)";
+    detail::NoteLoadFailed(path, reason);
     return TRUE;
 }
 
@@ -50,6 +104,14 @@ BOOL CXMLDOMParser::Save(CString listName, CString soundName, CXmlHolder* holder
     CString text;
     if (!holder->WriteXmlText(std::move(listName), std::move(soundName), text))
         return FALSE;
+    const std::string path = m_sFile.str();
     std::string reason;
-    return detail::ReplaceFileContents(m_sFile, text.view(), reason) ? TRUE : FALSE;
+    if (!KeepUnreadFileAside(path, reason) || !detail::ReplaceFileContents(path.c_str(), text.view(), reason)) {
+        Log("CXMLDOMParser::Save", "cannot save " + path, reason);
+        detail::NoteSaveFailed(path, reason);
+        return FALSE;
+    }
+    if (detail::NoteSaved(path))
+        Log("CXMLDOMParser::Save", "saved " + path, "after an earlier failure");
+    return TRUE;
 }

@@ -17,11 +17,14 @@ public:
 
     // Parses the file and hands the holder the elements of soundPath, then those of listPath.
     // FALSE, with the holder not called, for an empty path, a null holder, or a file that is
-    // missing, unreadable or not well-formed. The holder's own exceptions pass through.
+    // missing, unreadable or not well-formed. The holder's own exceptions pass through. A file that
+    // fails, or whose readers skip elements, is logged (file, line, reason) and recorded
+    // (detail::LastLoadError), and the next save over it keeps a copy of it first.
     BOOL Load(CString listPath, CString soundPath, CXmlHolder* holder);
     // Replaces the file with the holder's text, or leaves it as it was and returns FALSE (empty
-    // path, null holder, text not built, or the text could not be written in full). The last
-    // argument has no effect.
+    // path, null holder, text not built, no copy could be kept of a file that did not load whole,
+    // or the text could not be written in full). A failure is logged and recorded until a save of
+    // the same file succeeds (detail::LatestSaveError). The last argument has no effect.
     BOOL Save(CString listName, CString soundName, CXmlHolder* holder, int);
 
     // Reads and parses the file at path into document; FALSE (document emptied) when that fails.

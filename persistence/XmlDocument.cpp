@@ -1,32 +1,83 @@
 // Parsing and selection on libxml2 for the XML files' loader.
 #include "persistence/XmlDocument.h"
 
-#include "platform/core/Exceptions.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/File.h"
+#include "platform/core/UniqueFd.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace detail {
 
 namespace {
 
-// Far above any real file (a list of 10,000 conditions is about 1.5 MB, a busy day's history a
-// few MB); larger input is refused before it is read into memory.
-constexpr std::uint64_t kMaxFileBytes = 256u << 20;
-
 // No network, no external DTD, external entities left unexpanded (neither XML_PARSE_NOENT nor
-// XML_PARSE_DTDLOAD), and not XML_PARSE_HUGE, so that libxml2's size and depth limits hold. The
-// tree is only read, never changed, and no reader looks at text between elements, so blank text
-// is dropped and short texts are stored inside their nodes, sparing allocations on a large list.
+// XML_PARSE_DTDLOAD), and not XML_PARSE_HUGE, so that libxml2's limits hold: they bound single
+// constructs (a text or a name of 10 MB, nesting) and entity expansion, not the size of a document,
+// and in libxml2 2.9 XML_PARSE_HUGE would turn the checks of entity expansion off altogether. The
+// tree is only read, never changed, and no reader looks at text between elements, so blank text is
+// dropped and short texts are stored inside their nodes, sparing allocations on a large list.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
 
+// libxml2 keeps a node's line in 16 bits and stops counting at 65535, while a day's history has
+// millions of lines. The element's true line also goes into its psvi, which nothing else uses in
+// these documents (there is no schema validation); CXmlNode::GetLine reads it back.
+constexpr unsigned kLastShortLine = 65535;
+
+void StartElementKeepingLine(void* context, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                             int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaulted,
+                             const xmlChar** attributes)
+{
+    auto* const ctxt = static_cast<xmlParserCtxt*>(context);
+    xmlNode* const parent = ctxt->node;
+    xmlSAX2StartElementNs(context, localname, prefix, uri, namespaceCount, namespaces, attributeCount, defaulted,
+                          attributes);
+    xmlNode* const element = ctxt->node;
+    if (element != nullptr && element != parent && element->line == kLastShortLine && ctxt->input != nullptr
+        && ctxt->input->line >= static_cast<int>(kLastShortLine))
+        element->psvi = reinterpret_cast<void*>(static_cast<std::intptr_t>(ctxt->input->line));
+}
+
+XmlParserCtxt NewContext()
+{
+    XmlParserCtxt ctxt(xmlNewParserCtxt());
+    if (ctxt && ctxt->sax != nullptr)
+        ctxt->sax->startElementNs = &StartElementKeepingLine;
+    return ctxt;
+}
+
 void SwallowXPathError(void*, xmlError*) {}
+
+// Keeps the document only when it is well-formed; the DOM the files were made for rejects an
+// undeclared namespace prefix, of which libxml2 only warns.
+XmlDocument Checked(XmlDocument doc, const xmlParserCtxt& ctxt, const ScopedXmlErrors& errors, XmlLoadError& error)
+{
+    if (doc && (ctxt.wellFormed == 0 || ctxt.nsWellFormed == 0))
+        doc.reset();
+    if (!doc) {
+        error.line = errors.FirstLine();
+        error.message = errors.Failed() ? FromUtf8(errors.FirstMessage()) : std::string("not well-formed");
+    }
+    return doc;
+}
+
+std::string WithName(const char* name, const XmlLoadError& error)
+{
+    std::string text = name;
+    if (error.line > 0)
+        text += ':' + std::to_string(error.line);
+    return text + ": " + error.message;
+}
 
 } // namespace
 
@@ -60,14 +111,14 @@ ScopedXmlErrors::~ScopedXmlErrors()
 void ScopedXmlErrors::OnStructured(void* self, xmlError* error)
 {
     auto* errors = static_cast<ScopedXmlErrors*>(self);
-    if (!errors->m_first.empty() || error == nullptr)
+    if (errors->m_failed || error == nullptr)
         return;
-    std::string text = error->file != nullptr ? error->file : "";
-    text += ':' + std::to_string(error->line) + ": ";
-    text += error->message != nullptr ? error->message : "error";
+    errors->m_failed = true;
+    errors->m_line = error->line > 0 ? error->line : 0;
+    std::string text = error->message != nullptr ? error->message : "error";
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
         text.pop_back();
-    errors->m_first = std::move(text);
+    errors->m_message = std::move(text);
 }
 
 // Generic messages come in pieces from a few corners of libxml2 without a structured error; only
@@ -75,8 +126,15 @@ void ScopedXmlErrors::OnStructured(void* self, xmlError* error)
 void ScopedXmlErrors::OnGeneric(void* self, const char*, ...)
 {
     auto* errors = static_cast<ScopedXmlErrors*>(self);
-    if (errors->m_first.empty())
-        errors->m_first = "libxml2 reported an error";
+    if (errors->m_failed)
+        return;
+    errors->m_failed = true;
+    errors->m_message = "libxml2 reported an error";
+}
+
+std::string XmlLoadError::Describe() const
+{
+    return line > 0 ? "line " + std::to_string(line) + ": " + message : message;
 }
 
 XmlDocument ParseXml(std::string_view bytes, const char* name, std::string& reason)
@@ -86,44 +144,59 @@ XmlDocument ParseXml(std::string_view bytes, const char* name, std::string& reas
         reason = std::string(name) + ": too large";
         return nullptr;
     }
-    const XmlParserCtxt ctxt(xmlNewParserCtxt());
+    const XmlParserCtxt ctxt = NewContext();
     if (!ctxt) {
         reason = "out of memory";
         return nullptr;
     }
-    XmlDocument doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), name,
-                                      nullptr, kParseOptions));
-    // The DOM the files were made for rejects an undeclared namespace prefix; libxml2 only warns.
-    if (doc && (ctxt->wellFormed == 0 || ctxt->nsWellFormed == 0))
-        doc.reset();
+    XmlLoadError error;
+    XmlDocument doc = Checked(XmlDocument(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
+                                                            name, nullptr, kParseOptions)),
+                              *ctxt, errors, error);
     if (!doc)
-        reason = errors.FirstError().empty() ? std::string(name) + ": not well-formed" : errors.FirstError();
+        reason = WithName(name, error);
     return doc;
+}
+
+XmlDocument LoadXmlFile(const char* path, XmlLoadError& error)
+{
+    ScopedXmlErrors errors;
+    error = XmlLoadError {};
+    UniqueFd fd;
+    do
+        fd.Reset(::open(path, O_RDONLY | O_CLOEXEC));
+    while (!fd && errno == EINTR);
+    struct stat st {};
+    if (!fd || ::fstat(fd.Get(), &st) != 0) {
+        error.message = OsErrorText(errno);
+        return nullptr;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error.message = OsErrorText(EISDIR);
+        return nullptr;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxXmlFileBytes) {
+        error.message = "larger than " + std::to_string(kMaxXmlFileBytes >> 30) + " GiB ("
+                        + std::to_string(st.st_size) + " bytes)";
+        return nullptr;
+    }
+    const XmlParserCtxt ctxt = NewContext();
+    if (!ctxt) {
+        error.message = OsErrorText(ENOMEM);
+        return nullptr;
+    }
+    // libxml2 reads the descriptor in small pieces as it parses and leaves it open.
+    return Checked(XmlDocument(xmlCtxtReadFd(ctxt.get(), fd.Get(), path, nullptr, kParseOptions)), *ctxt, errors,
+                   error);
 }
 
 XmlDocument LoadXmlFile(const char* path, std::string& reason)
 {
-    std::string bytes;
-    try {
-        CFile file;
-        CFileException error;
-        if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary, &error)) {
-            reason = std::string(path) + ": cannot open (errno " + std::to_string(error.m_lOsError) + ")";
-            return nullptr;
-        }
-        const std::uint64_t length = file.GetLength();
-        if (length > kMaxFileBytes) {
-            reason = std::string(path) + ": too large (" + std::to_string(length) + " bytes)";
-            return nullptr;
-        }
-        bytes.resize(static_cast<std::size_t>(length));
-        bytes.resize(file.Read(bytes.data(), static_cast<UINT>(bytes.size())));
-    } catch (CFileException* e) {
-        reason = std::string(path) + ": read error (errno " + std::to_string(e->m_lOsError) + ")";
-        e->Delete();
-        return nullptr;
-    }
-    return ParseXml(bytes, path, reason);
+    XmlLoadError error;
+    XmlDocument doc = LoadXmlFile(path, error);
+    if (!doc)
+        reason = WithName(path, error);
+    return doc;
 }
 
 CXmlNodeList SelectElements(const xmlDoc& document, const char* path)

@@ -7,6 +7,7 @@
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,28 +48,52 @@ public:
     ScopedXmlErrors(const ScopedXmlErrors&) = delete;
     ScopedXmlErrors& operator=(const ScopedXmlErrors&) = delete;
 
-    // The first error reported, as "name:line: message"; empty when there was none.
-    const std::string& FirstError() const { return m_first; }
+    // Whether an error was reported; the first one's line (0 when it has none) and message (UTF-8,
+    // as libxml2 writes it, without the file's name).
+    bool Failed() const { return m_failed; }
+    long FirstLine() const { return m_line; }
+    const std::string& FirstMessage() const { return m_message; }
 
 private:
     static void OnStructured(void* self, xmlError* error);
     static void OnGeneric(void* self, const char* format, ...);
 
-    std::string m_first;
+    bool m_failed {};
+    long m_line {};
+    std::string m_message;
     xmlStructuredErrorFunc m_oldStructured {};
     void* m_oldStructuredContext {};
     xmlGenericErrorFunc m_oldGeneric {};
     void* m_oldGenericContext {};
 };
 
+// The largest file the loader reads: above any file a save can write (a save writes at most
+// 4 GiB - 1 bytes), so that every file the library wrote loads back, yet a bound on what a stray
+// file can make the loader take on.
+inline constexpr std::uint64_t kMaxXmlFileBytes = std::uint64_t { 4 } << 30;
+
+// Why a document did not load: the line of the text where the parser stopped (0 when the failure
+// is not in the text, such as a file that cannot be opened) and the reason, in the process code
+// page, without the file's name: the parser's message or the OS's text.
+struct XmlLoadError {
+    long line {};
+    std::string message;
+
+    // "line 12: message", or the message alone when there is no line.
+    std::string Describe() const;
+};
+
 // Parses a whole document from bytes, decoding by its own declaration (UTF-8 without one). The
 // network, external entities and the external DTD are never loaded and libxml2's limits on huge
-// input stay in force. A document that is not well-formed (namespaces included) gives null and
-// its first error in reason; name labels the errors.
+// constructs and entity expansion stay in force. A document that is not well-formed (namespaces
+// included) gives null and its first error in reason, as "name:line: message"; name labels it.
 XmlDocument ParseXml(std::string_view bytes, const char* name, std::string& reason);
 
-// Reads and parses the file at path (used byte for byte); null with the reason when the file is
-// missing, unreadable, larger than any alert file could be or not well-formed.
+// Parses the file at path (used byte for byte) as it is read, so that its bytes are never held
+// whole; the same rules as ParseXml. Null with the error when the file is missing, unreadable,
+// larger than kMaxXmlFileBytes or not well-formed.
+XmlDocument LoadXmlFile(const char* path, XmlLoadError& error);
+// The same, with the error as "path:line: message" or "path: message".
 XmlDocument LoadXmlFile(const char* path, std::string& reason);
 
 // The elements that an XPath expression selects, in document order; empty when it selects none

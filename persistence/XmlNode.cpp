@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -62,3 +63,14 @@ bool CXmlNode::GetAttribute(const char* name, CString& value) const
 }
 
 bool CXmlNode::HasAttribute(const char* name) const { return FindAttribute(m_element, name) != nullptr; }
+
+long CXmlNode::GetLine() const
+{
+    if (m_element == nullptr)
+        return 0;
+    // libxml2 stops counting at 65535; the loader keeps the lines beyond in psvi (XmlDocument.cpp).
+    const auto* node = static_cast<const xmlNode*>(m_element);
+    if (node->line == 65535 && node->psvi != nullptr)
+        return static_cast<long>(reinterpret_cast<std::intptr_t>(node->psvi));
+    return node->line;
+}

@@ -15,6 +15,8 @@ public:
     // the code page cannot hold becomes '?'); false when the element has no such attribute.
     bool GetAttribute(const char* name, CString& value) const;
     bool HasAttribute(const char* name) const;
+    // The line of the file the element stands on (where its start tag ends); 0 for a null node.
+    long GetLine() const;
 
 private:
     const void* m_element; // the library's element node

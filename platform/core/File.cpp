@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <locale.h>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -23,7 +24,8 @@ std::atomic<bool> g_faultsArmed { false };
 
 bool Armed(const detail::FileFaults& faults)
 {
-    return faults.failWrites > 0 || faults.shortWrites > 0 || faults.failFlushes > 0 || faults.failCloses > 0;
+    return faults.failWrites > 0 || faults.shortWrites > 0 || faults.failFlushes > 0 || faults.failCloses > 0
+        || faults.failCreates > 0 || faults.failLinks > 0;
 }
 
 // Uses up one fault of a kind: its errno value, or 0 when none is left.
@@ -109,6 +111,37 @@ detail::FileFaults detail::PendingFileFaults()
     return g_faults;
 }
 
+detail::UniqueFd detail::CreateNewFile(const char* path, mode_t mode)
+{
+    if (const int injected = TakeFault(&FileFaults::failCreates, &FileFaults::createError)) {
+        errno = injected;
+        return UniqueFd();
+    }
+    int fd = -1;
+    do
+        fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return UniqueFd(fd);
+}
+
+bool detail::LinkFile(const char* oldPath, const char* newPath)
+{
+    if (const int injected = TakeFault(&FileFaults::failLinks, &FileFaults::linkError)) {
+        errno = injected;
+        return false;
+    }
+    return ::link(oldPath, newPath) == 0;
+}
+
+std::string detail::OsErrorText(int osError)
+{
+    // strerror follows LC_MESSAGES, whose texts would be in the locale's own encoding.
+    static const locale_t english = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (english == static_cast<locale_t>(nullptr))
+        return "error " + std::to_string(osError);
+    return ::strerror_l(osError, english);
+}
+
 CFile::CFile(LPCTSTR fileName, UINT openFlags)
 {
     CFileException error;
@@ -147,8 +180,13 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     case modeReadWrite: flags |= O_RDWR; break;
     default: Fill(error, CFileException::genericException, EINVAL, path); return FALSE;
     }
-    if (openFlags & modeCreate)
+    if (openFlags & modeCreate) {
         flags |= (openFlags & modeNoTruncate) ? O_CREAT : O_CREAT | O_TRUNC;
+        if (const int injected = TakeFault(&detail::FileFaults::failCreates, &detail::FileFaults::createError)) {
+            Fill(error, CauseFor(injected, path), injected, path);
+            return FALSE;
+        }
+    }
 
     int fd = -1;
     do

@@ -1,9 +1,10 @@
 // CFile: the framework's binary file on a POSIX file descriptor, with its status record and the
-// process-wide fault injection that lets tests make writes, flushes and closes fail.
+// process-wide fault injection that lets tests make creations, links, writes, flushes and closes fail.
 #pragma once
 
 #include "platform/core/CString.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/UniqueFd.h"
 #include "platform/core/WinTypes.h"
 
 #include <cerrno>
@@ -11,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
+#include <sys/types.h>
 
 // What GetStatus reports about a path.
 struct CFileStatus {
@@ -113,12 +116,16 @@ private:
 
 namespace detail {
 
-// Failures injected into the system calls of every CFile in the process, for tests of the callers'
-// error paths (a save that meets a full disk, a short write, a failing flush). Each count is used up
-// by one system call: the next failWrites write calls fail with writeError (EINTR is retried as a
-// real interruption would be); after those, the next shortWrites write calls transfer at most
-// shortWriteBytes; the next failFlushes fsync calls fail with flushError; the next failCloses close
-// calls close the descriptor and then report closeError. Abort and the destructor do not use them.
+// Failures injected into the system calls of every CFile in the process and of the file functions
+// below, for tests of the callers' error paths (a save that meets a full disk or a folder it may not
+// write, a short write, a failing flush). Each count is used up by one system call: the next
+// failWrites write calls fail with writeError (EINTR is retried as a real interruption would be);
+// after those, the next shortWrites write calls transfer at most shortWriteBytes; the next
+// failFlushes fsync calls fail with flushError; the next failCloses close calls close the descriptor
+// and then report closeError; the next failCreates creations (CFile::Open with modeCreate,
+// CreateNewFile) fail with createError, as a folder the process may not write refuses them whatever
+// the user (permission bits do not bind root); the next failLinks LinkFile calls fail with
+// linkError. Abort and the destructor do not use them.
 struct FileFaults {
     int failWrites { 0 };
     int writeError { EIO };
@@ -128,6 +135,10 @@ struct FileFaults {
     int flushError { EIO };
     int failCloses { 0 };
     int closeError { EIO };
+    int failCreates { 0 };
+    int createError { EACCES };
+    int failLinks { 0 };
+    int linkError { EPERM };
 };
 
 // Replaces the faults in force for the whole process; FileFaults{} removes them.
@@ -143,5 +154,17 @@ public:
     ScopedFileFaults(const ScopedFileFaults&) = delete;
     ScopedFileFaults& operator=(const ScopedFileFaults&) = delete;
 };
+
+// Creates path as a new file (an existing one is never reused: EEXIST) open for writing, with mode
+// less the umask; the creation faults apply. Holds nothing, with errno set, on failure.
+UniqueFd CreateNewFile(const char* path, mode_t mode);
+
+// Makes newPath a second name of the file at oldPath (a hard link; newPath must not exist); the
+// link faults apply. False with errno set on failure.
+bool LinkFile(const char* oldPath, const char* newPath);
+
+// The system's text for an errno value ("No space left on device"), in English whatever the locale,
+// so that it is the same ASCII bytes in every code page.
+std::string OsErrorText(int osError);
 
 } // namespace detail

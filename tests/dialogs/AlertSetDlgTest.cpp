@@ -7,11 +7,15 @@
 #include "dialogs/AlertHistDlg.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/core/File.h"
 #include "platform/xtp/FlatHeader.h"
+#include "support/LogLines.h"
 
 #include <QApplication>
 
 #include <algorithm>
+#include <cerrno>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -211,15 +215,50 @@ TEST_F(SettingsDialog, FailedSaveToAReadOnlyFolderKeepsTheDialogOpen)
 {
     Start(kList);
     const std::string bytes = ListBytes();
-    std::filesystem::permissions(folder,
-                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write
-                                     | std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
-    if (std::ofstream(folder / "probe"))
-        GTEST_SKIP() << "permission bits do not bind for this user (root)";
-    CAlertSetDlg dlg(folder.c_str(), &manager, "", nullptr);
-    ExpectFailedSaveKeepsEdits(*this, dlg, boxes);
+    {
+        // A folder the user may not write refuses every new file, the save's temporary included;
+        // permission bits do not bind root, so the refusal is injected.
+        const detail::ScopedFileFaults faults({ .failCreates = 1000, .createError = EACCES });
+        CAlertSetDlg dlg(folder.c_str(), &manager, "", nullptr);
+        ExpectFailedSaveKeepsEdits(*this, dlg, boxes);
+    }
     EXPECT_EQ(ListBytes(), bytes);
+    CString path;
+    CString reason;
+    ASSERT_TRUE(CVuRedodMgr::GetSaveError(path, reason));
+    EXPECT_EQ(path.str(), ListFile().string());
+    EXPECT_EQ(reason.str(), "Permission denied");
+}
+
+TEST_F(SettingsDialog, OkOverAListThatDidNotLoadWholeKeepsTheOriginalAside)
+{
+    // Three conditions, the second of which no longer reads: the manager starts on the other two.
+    const std::string original = "<?xml version='1.0' encoding='big5' ?>\n<Result>\n<AlertList>\n"
+                                 "\t<List ID='2330.TW' Type='2' Field='48' TickID ='1' Value1='600.0000' Value2='0.0000' Check='1' Note='n1' />\n"
+                                 "\t<List ID='2330.TW' Type='1' Field='fourty-nine' TickID ='1' Value1='10.0000' Value2='20.0000' Check='0' Note='n2' />\n"
+                                 "\t<List ID='2317.TW' Type='2' Field='72' TickID ='8' Value1='5000' Value2='0' Check='1' Note='' />\n"
+                                 "</AlertList>\n<AlertSound>\n\t<List Enable='0' Path=''/>\n</AlertSound>\n</Result>\n";
+    std::ofstream(ListFile(), std::ios::binary) << original;
+    ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, (folder.string() + "/sounds/").c_str()), 1);
+    ASSERT_EQ(ManagerConditions("2330.TW").size(), 1U);
+    const std::vector<std::string> logged =
+        testing_support::LogEntriesWith("skipped an element of " + ListFile().string() + " ");
+    EXPECT_EQ(logged, std::vector<std::string> { "[64] CXMLDOMParser::Load: skipped an element of " + ListFile().string()
+                                                 + " | line 5: Field 'fourty-nine' is no 16-bit number" });
+
+    EXPECT_EQ(Run("", [](SetDlgDriver& d) {
+        EXPECT_EQ(d.Rows(), 2);
+        d.Ok();
+    }), IDOK);
+    std::vector<std::string> asides;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("AlertList.xml.unreadable-", 0) == 0)
+            asides.push_back(entry.path().string());
+    ASSERT_EQ(asides.size(), 1U);
+    std::ifstream kept(asides[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), original);
+    EXPECT_EQ(ListBytes().find("fourty-nine"), std::string::npos) << "the list itself holds what the dialog saved";
+    EXPECT_NE(ListBytes().find("2317.TW"), std::string::npos);
 }
 
 TEST_F(SettingsDialog, OkWithoutManagerClosesAndWritesNothing)

@@ -4,16 +4,76 @@
 
 #include "alerts/AlertInfo.h"
 #include "alerts/AlertItem.h"
+#include "manager/UnsavedHistory.h"
+#include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
+#include "persistence/FileErrors.h"
+#include "persistence/XMLDOMParser.h"
+#include "platform/core/File.h"
 #include "platform/ui/Messages.h"
+#include "support/LogLines.h"
 
 #include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
 using testing_support::MakeItem;
 using testing_support::RecordingApp;
 using testing_support::TradingManager;
+
+// The Data texts of every entry of a history file, sorted; empty when it does not load.
+std::vector<std::string> EntriesOf(const std::filesystem::path& file)
+{
+    CAlertMap<CAlertHistItem> map;
+    std::vector<std::string> data;
+    if (!CXMLDOMParser(file.c_str()).Load(detail::kHistListPath, detail::kHistSoundPath, &map))
+        return data;
+    CString key;
+    CObject* value = nullptr;
+    for (POSITION pos = map.GetStartPosition(); pos;) {
+        map.GetNextAssoc(pos, key, value);
+        const auto* item = static_cast<const CAlertHistItem*>(value);
+        for (int i = 0; i < item->GetInfoCount(); ++i)
+            data.emplace_back(item->GetHistInfo(i)->Data);
+    }
+    std::sort(data.begin(), data.end());
+    return data;
+}
+
+int HistoryEntries()
+{
+    int count = 0;
+    CString key;
+    CObject* value = nullptr;
+    for (POSITION pos = CVuRedodMgr::HistMap().GetStartPosition(); pos;) {
+        CVuRedodMgr::HistMap().GetNextAssoc(pos, key, value);
+        count += static_cast<const CAlertHistItem*>(value)->GetInfoCount();
+    }
+    return count;
+}
+
+// Writes a history file of one symbol with one entry per Data text.
+void WriteHistory(const std::filesystem::path& file, std::initializer_list<const char*> data)
+{
+    CAlertMap<CAlertHistItem> map;
+    auto* item = new CAlertHistItem("TW:1101");
+    map.SetAt("TW:1101", item);
+    for (const char* text : data) {
+        auto entry = std::make_unique<AlertHistInfo>();
+        InitAlertHistInfo(*entry);
+        std::strcpy(entry->Data, text);
+        item->AddAlertInfo(entry.release());
+    }
+    ASSERT_TRUE(CXMLDOMParser(file.c_str()).Save(detail::kHistListElement, detail::kHistSoundElement, &map, 1));
+}
 
 class ManagerHistDlg : public ::testing::Test {
 protected:
@@ -23,8 +83,24 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("vuredod-mgrhist-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+        detail::ForgetFileErrors();
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void TearDown() override
+    {
+        manager.Fini();
+        detail::UnsavedHistory::Instance().Forget();
+        CVuRedodMgr::HistMap().RemoveAllItems();
+        std::filesystem::remove_all(folder);
+    }
+
+    // Records one firing, under the lock as the evaluation holds it.
+    void Fire(const char* symbol, long date, const char* data)
+    {
+        AlertInfo info {};
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        ASSERT_EQ(manager.AddHistInfo(symbol, &info, 100, date, data), 1);
+    }
+    std::filesystem::path HistFile(const char* date) const { return folder / ("AlertHist_" + std::string(date) + ".xml"); }
 
     std::filesystem::path folder;
     TradingManager manager;
@@ -80,6 +156,113 @@ TEST_F(ManagerHistDlg, DayChangeSavesTheOldDayThroughTheWindow)
     EXPECT_EQ(CVuRedodMgr::GetCurrentDate(), "20240106");
     EXPECT_EQ(CVuRedodMgr::HistMap().GetCount(), 1);
     manager.Fini();
+}
+
+TEST_F(ManagerHistDlg, ADayWhoseSaveFailsIsKeptForItsOwnFile)
+{
+    ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
+    TradingManager::SetCurrentDate("20240105");
+    Fire("TW:2330", 20240105, "1");
+    Fire("TW:2317", 20240105, "2");
+    {
+        const detail::ScopedFileFaults faults({ .failCreates = 1, .createError = ENOSPC });
+        Fire("TW:2330", 20240106, "3");
+    }
+    EXPECT_FALSE(std::filesystem::exists(HistFile("20240105")));
+    EXPECT_EQ(CVuRedodMgr::GetCurrentDate(), "20240106");
+    EXPECT_EQ(HistoryEntries(), 1) << "the new day starts empty: the old day's entries are not its own";
+    CString path;
+    CString reason;
+    ASSERT_TRUE(CVuRedodMgr::GetSaveError(path, reason));
+    EXPECT_EQ(path.str(), HistFile("20240105").string());
+    EXPECT_EQ(reason.str(), "No space left on device");
+    EXPECT_EQ(testing_support::LogEntriesWith(HistFile("20240105").string() + " "),
+              std::vector<std::string> { "[64] CXMLDOMParser::Save: cannot save " + HistFile("20240105").string()
+                                         + " | No space left on device" });
+
+    // The next day change writes the new old day and the day kept before, each to its own file.
+    Fire("TW:2317", 20240107, "4");
+    EXPECT_EQ(EntriesOf(HistFile("20240105")), (std::vector<std::string> { "1", "2" }));
+    EXPECT_EQ(EntriesOf(HistFile("20240106")), std::vector<std::string> { "3" });
+    EXPECT_FALSE(CVuRedodMgr::GetSaveError(path, reason));
+    EXPECT_EQ(manager.Fini(), 1);
+    EXPECT_EQ(EntriesOf(HistFile("20240107")), std::vector<std::string> { "4" });
+}
+
+TEST_F(ManagerHistDlg, AFailedSaveAtFiniKeepsTheHistoryForTheNextSave)
+{
+    TradingManager::SetCurrentDate("");
+    ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
+    const CString today = CVuRedodMgr::GetCurrentDate();
+    const std::filesystem::path file = HistFile(today);
+    Fire("TW:2330", std::atol(today), "1");
+    Fire("TW:2330", std::atol(today), "2");
+    {
+        const detail::ScopedFileFaults faults({ .failCreates = 1 });
+        EXPECT_EQ(manager.Fini(), 1);
+    }
+    EXPECT_EQ(HistoryEntries(), 2) << "nothing unsaved is freed";
+    CString path;
+    CString reason;
+    ASSERT_TRUE(CVuRedodMgr::GetSaveError(path, reason));
+    EXPECT_EQ(path.str(), file.string());
+    EXPECT_EQ(reason.str(), "Permission denied");
+    EXPECT_EQ(testing_support::LogEntriesWith(file.string() + " "),
+              std::vector<std::string> { "[64] CXMLDOMParser::Save: cannot save " + file.string() + " | Permission denied" });
+
+    // A later start on the same day goes on with the entries in memory, which are newer than the
+    // file, and the next save writes them all once.
+    WriteHistory(file, { "0" });
+    ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
+    EXPECT_EQ(HistoryEntries(), 2);
+    Fire("TW:2317", std::atol(today), "3");
+    EXPECT_EQ(manager.Fini(), 1);
+    EXPECT_EQ(EntriesOf(file), (std::vector<std::string> { "1", "2", "3" }));
+    EXPECT_FALSE(CVuRedodMgr::GetSaveError(path, reason));
+    EXPECT_EQ(HistoryEntries(), 0);
+}
+
+TEST_F(ManagerHistDlg, ADayChangeIntoADayWithAFileGoesOnFromIt)
+{
+    WriteHistory(HistFile("20240106"), { "a", "b" });
+    ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
+    TradingManager::SetCurrentDate("20240105");
+    Fire("TW:2330", 20240105, "1");
+    Fire("TW:2330", 20240106, "2");
+    EXPECT_EQ(HistoryEntries(), 3);
+    EXPECT_EQ(manager.Fini(), 1);
+    EXPECT_EQ(EntriesOf(HistFile("20240105")), std::vector<std::string> { "1" });
+    EXPECT_EQ(EntriesOf(HistFile("20240106")), (std::vector<std::string> { "2", "a", "b" }));
+}
+
+TEST_F(ManagerHistDlg, TodaysHistoryThatDoesNotParseIsKeptAsideByTheSaveThatReplacesIt)
+{
+    const std::string unreadable = "<Result>\n<AlertHistoryList>\n\t<List ID='TW:2330' Data='hand-edited'";
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char today[40];
+    std::snprintf(today, sizeof today, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const std::filesystem::path file = HistFile(today);
+    std::ofstream(file, std::ios::binary) << unreadable;
+    EXPECT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 0);
+    CString path;
+    CString reason;
+    ASSERT_TRUE(CVuRedodMgr::GetLastLoadError(path, reason));
+    EXPECT_EQ(path.str(), file.string());
+    EXPECT_EQ(reason.str(), "line 3: attributes construct error");
+
+    ASSERT_EQ(CVuRedodMgr::AlertHistory(folder.c_str(), &manager, nullptr, 1), 1);
+    Fire("TW:2317", std::atol(today), "1");
+    EXPECT_EQ(manager.Fini(), 1);
+    EXPECT_EQ(EntriesOf(file), std::vector<std::string> { "1" });
+    std::vector<std::filesystem::path> asides;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(file.filename().string() + ".unreadable-", 0) == 0)
+            asides.push_back(entry.path());
+    ASSERT_EQ(asides.size(), 1U);
+    std::ifstream kept(asides[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), unreadable);
 }
 
 TEST_F(ManagerHistDlg, AlertHistoryShowsClosesAndMakesTheWindowWhenMissing)

@@ -8,6 +8,7 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
+#include "persistence/FileErrors.h"
 #include "persistence/XMLDOMParser.h"
 
 #include "support/HostedManager.h"
@@ -173,6 +174,46 @@ TEST_F(ManagerLifecycle, MissingFilesSucceedAndUnparsableFilesFail)
         }
         EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), 0);
         EXPECT_EQ(manager.Fini(), 1);
+    }
+}
+
+TEST_F(ManagerLifecycle, TheHostLearnsWhichFileFailedToLoadAndWhy)
+{
+    detail::ForgetFileErrors();
+    Folder folder("load-error");
+    const CString list = folder.Path() + "/" + detail::kAlertListFile;
+    const CString history = folder.Path() + "/" + detail::HistFileName(Today());
+    // Columns: the file written, its text, Init's result, the file and reason the host learns
+    // (null: none).
+    struct Case {
+        CString file;
+        const char* text;
+        int result;
+        const char* reason;
+    } const cases[] = {
+        { list, "<Result>\n<AlertList>\n<List ID='2330.TW' Type='3' Value1='1' Value2=''>\n</AlertList>",
+          0, "line 4: Opening and ending tag mismatch: List line 3 and AlertList" },
+        { list, "<Result>\n<AlertList>\n<List Type='3' Value1='1' Value2=''/>\n</AlertList>\n</Result>\n", 1,
+          "line 3: List element without ID" },
+        { history, "<Result>\n<AlertHistoryList>\n", 0, "line 3: Premature end of data in tag AlertHistoryList line 2" },
+        { history, "<Result/>", 1, nullptr },
+    };
+    folder.WriteList({ "2330.TW" });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        folder.WriteText(std::filesystem::path(c.file.str()).filename().string(), c.text);
+        TestManager manager;
+        EXPECT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), c.result);
+        CString path("stale");
+        CString reason("stale");
+        EXPECT_EQ(CVuRedodMgr::GetLastLoadError(path, reason) != FALSE, c.reason != nullptr);
+        if (c.reason != nullptr) {
+            EXPECT_EQ(path, c.file);
+            EXPECT_EQ(reason.str(), c.reason);
+        }
+        EXPECT_EQ(manager.Fini(), 1);
+        // The next case starts from a list that loads whole.
+        folder.WriteList({ "2330.TW" });
     }
 }
 

@@ -6,11 +6,13 @@
 #include "host/lmCommon.h"
 #include "host/lmStock.h"
 #include "persistence/AlertFiles.h"
+#include "persistence/FileErrors.h"
 #include "persistence/XMLDOMParser.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 
 #include "support/Conditions.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -110,6 +113,7 @@ class AlertMaps : public testing::Test {
 protected:
     void SetUp() override
     {
+        detail::ForgetFileErrors();
         m_folder = std::filesystem::path(testing::TempDir())
             / ("alertmaps_" + std::to_string(getpid()) + "_"
                + testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -128,7 +132,17 @@ protected:
         ASSERT_TRUE(SetProcessCodePage(traditional ? CP_BIG5 : CP_GBK));
     }
 
-    std::string PathOf(const char* name) const { return (m_folder / name).string(); }
+    std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
+
+    // The names in this test's folder, sorted.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     // Writes text as a file of this test's folder and loads it into an alert map.
     BOOL LoadText(AlertMap& map, const std::string& text) const
@@ -425,6 +439,141 @@ TEST_F(AlertMaps, ListReaderGroupsByIdAndSkipsBadElements)
         for (int i = 0; i < item->GetInfoCount(); ++i)
             values.emplace_back(item->GetAlertInfo(i)->Value1);
         EXPECT_EQ(values, c.values);
+    }
+}
+
+TEST_F(AlertMaps, SkippedElementsAreLoggedWithFileLineAndReason)
+{
+    // Columns: the file, the section the odd element is in, the element (on line 4, between two
+    // good ones), the reason logged and recorded.
+    const struct {
+        bool history;
+        std::string element;
+        std::string reason;
+    } cases[] = {
+        { false, "<List Type='3' Value1='1' Value2=''/>", "List element without ID" },
+        { false, "<List ID='' Type='3' Value1='1' Value2=''/>", "List element with an empty ID" },
+        { false, "<List ID='2317.TW' Type='3' Value2=''/>", "no Value1 attribute" },
+        { false, "<List ID='2317.TW' Type='abc' Value1='1' Value2=''/>", "Type 'abc' is no 16-bit number" },
+        { false, "<List ID='2317.TW' Field='70000' Value1='1' Value2=''/>", "Field '70000' is no 16-bit number" },
+        { false, "<List ID='2317.TW' Check='1.5' Value1='1' Value2=''/>", "Check '1.5' is no 16-bit number" },
+        { true, "<List ID='2317.TW' Value1='1' Value2='' Date='x' Time='1' Data='5'/>", "Date 'x' is no 32-bit number" },
+        { true, "<List ID='2317.TW' Value1='1' Value2='' Date='20240105' Time='1'/>", "no Data attribute" },
+        { true, "<List ID='2317.TW' Value1='1' Value2='' Date='20240105' Time='99999999999' Data='5'/>",
+          "Time '99999999999' is no 32-bit number" },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        const std::string path = PathOf("case" + std::to_string(n++) + ".xml");
+        const std::string good = c.history ? "<List ID='2330.TW' Value1='1' Value2='' Date='20240105' Time='1' Data='5'/>\n"
+                                           : "<List ID='2330.TW' Type='3' Value1='1' Value2=''/>\n";
+        std::ofstream(path, std::ios::binary) << "<Result>\n<List>\n" << good << c.element << "\n" << good
+                                              << "</List>\n</Result>\n";
+        AlertMap list;
+        HistMap history;
+        CXmlHolder& map = c.history ? static_cast<CXmlHolder&>(history) : list;
+        ASSERT_TRUE(CXMLDOMParser(path.c_str()).Load("/Result/List/List", "/Result/Sound/List", &map));
+        CObject* found = nullptr;
+        ASSERT_TRUE((c.history ? history.Lookup("2330.TW", found) : list.Lookup("2330.TW", found)));
+        EXPECT_EQ(static_cast<CAlertItemBase*>(found)->GetInfoCount(), 2) << "the rest of the file loads";
+        EXPECT_EQ(testing_support::LogEntriesWith(path + " "),
+                  std::vector<std::string> { "[64] CXMLDOMParser::Load: skipped an element of " + path + " | line 4: "
+                                             + c.reason });
+        std::string file;
+        std::string reason;
+        ASSERT_TRUE(detail::LastLoadError(file, reason));
+        EXPECT_EQ(file, path);
+        EXPECT_EQ(reason, "line 4: " + c.reason);
+    }
+}
+
+TEST_F(AlertMaps, SkippedSoundElementsAndLinesPastTheShortCountAreReported)
+{
+    // libxml2 counts an element's line in 16 bits; a day's history runs to millions of lines.
+    const std::string path = PathOf("AlertHist_20240105.xml");
+    std::ofstream(path, std::ios::binary)
+        << "<Result>\n<AlertHistoryList>\n" << std::string(70000, '\n')
+        << "<List ID='2317.TW' Value1='1' Value2='' Date='x' Time='1' Data='5'/>\n</AlertHistoryList>\n"
+        << "<AlertHistoryListSound>\n<List Enable='1'/>\n<List Enable='on' Path='a.wav'/>\n"
+           "</AlertHistoryListSound>\n</Result>\n";
+    HistMap map;
+    ASSERT_TRUE(CXMLDOMParser(path.c_str()).Load(detail::kHistListPath, detail::kHistSoundPath, &map));
+    // The sound section is read first.
+    const std::string prefix = "[64] CXMLDOMParser::Load: skipped an element of " + path + " | line ";
+    EXPECT_EQ(testing_support::LogEntriesWith(path + " "),
+              (std::vector<std::string> { prefix + "70006: sound element without Path",
+                                          prefix + "70007: Enable 'on' is no 16-bit number",
+                                          prefix + "70003: Date 'x' is no 32-bit number" }));
+    std::string file;
+    std::string reason;
+    ASSERT_TRUE(detail::LastLoadError(file, reason));
+    EXPECT_EQ(reason, "line 70006: sound element without Path (3 elements skipped)");
+}
+
+TEST_F(AlertMaps, AFileThatDidNotLoadWholeIsKeptAsideByTheNextSave)
+{
+    UseLanguage(true);
+    // Columns: what the case is, whether the file is a history, its text, whether the load
+    // succeeds, the keys it files (one for the rejected element's ID), whether the next save keeps
+    // a copy of the file.
+    const struct {
+        const char* what;
+        bool history;
+        std::string text;
+        BOOL loaded;
+        int keys;
+        bool kept;
+    } cases[] = {
+        { "a list with one bad element of three", false,
+          "<Result>\n<AlertList>\n<List ID='2330.TW' Type='3' Value1='1' Value2=''/>\n"
+          "<List ID='2317.TW' Type='abc' Value1='2' Value2=''/>\n<List ID='1101.TW' Type='3' Value1='3' Value2=''/>\n"
+          "</AlertList>\n</Result>\n",
+          TRUE, 3, true },
+        { "a history that does not parse", true, "<Result>\n<AlertHistoryList>\n<List ID='2330.TW'", FALSE, 0, true },
+        { "a list that loads whole", false,
+          "<Result>\n<AlertList>\n<List ID='2330.TW' Type='3' Value1='1' Value2=''/>\n</AlertList>\n</Result>\n", TRUE,
+          1, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : Entries())
+            std::filesystem::remove(PathOf(name));
+        const std::string name = c.history ? "AlertHist_20240105.xml" : detail::kAlertListFile;
+        const std::string path = PathOf(name);
+        std::ofstream(path, std::ios::binary) << c.text;
+        AlertMap list;
+        HistMap history;
+        CXmlHolder& map = c.history ? static_cast<CXmlHolder&>(history) : list;
+        const char* const listElement = c.history ? detail::kHistListElement : detail::kAlertListElement;
+        const char* const soundElement = c.history ? detail::kHistSoundElement : detail::kAlertSoundElement;
+        EXPECT_EQ(CXMLDOMParser(path.c_str())
+                      .Load(c.history ? detail::kHistListPath : detail::kAlertListPath,
+                            c.history ? detail::kHistSoundPath : detail::kAlertSoundPath, &map),
+                  c.loaded);
+        EXPECT_EQ(c.history ? history.GetCount() : list.GetCount(), c.keys);
+        if (c.history)
+            AddHist(history, "2454.TW", Condition(3, 48, 1, "900", "", 1, ""), 20240105, 1, "901");
+        else
+            Add(list, "2454.TW", Condition(3, 48, 1, "900", "", 1, ""));
+        for (int save = 0; save < 2; ++save)
+            ASSERT_TRUE(CXMLDOMParser(path.c_str()).Save(listElement, soundElement, &map, 0));
+
+        const std::vector<std::string> names = Entries();
+        ASSERT_EQ(names.size(), c.kept ? 2u : 1u) << "the second save keeps no second copy";
+        EXPECT_EQ(names[0], name);
+        EXPECT_EQ(ReadFile(path), TextOf(map, listElement, soundElement));
+        if (!c.kept)
+            continue;
+        EXPECT_TRUE(std::regex_match(names[1], std::regex(name + "\\.unreadable-[0-9]{8}-[0-9]{6}"))) << names[1];
+        EXPECT_EQ(ReadFile(PathOf(names[1])), c.text);
+        const std::vector<std::string> logged = testing_support::LogEntriesWith("kept " + path + " ");
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].rfind("[64] CXMLDOMParser::Save: kept " + path + " as " + PathOf(names[1])
+                                      + " before replacing it | it did not load whole: line ",
+                                  0),
+                  0u)
+            << logged[0];
     }
 }
 

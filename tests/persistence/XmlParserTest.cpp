@@ -1,5 +1,7 @@
 // Tests of the XML parser wrapper: what Load hands the readers (order, entities, absent attributes,
 // declared encodings), how it fails without a word on the terminal, and Save's replace-or-keep rule.
+#include "XmlParserFixture.h"
+
 #include "persistence/AlertFiles.h"
 #include "persistence/XMLDOMParser.h"
 #include "persistence/XmlDocument.h"
@@ -10,13 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -27,102 +25,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One element as a reader saw it: the attributes present among those the files use, by name.
-using Attributes = std::map<std::string, std::string>;
-
-// Records every call the parser makes, with the attributes of each node it was handed.
-struct RecordingHolder : CXmlHolder {
-    void ReadListNodes(const CXmlNodeList& nodes) override { Record("list", nodes); }
-    void ReadSoundNodes(const CXmlNodeList& nodes) override { Record("sound", nodes); }
-    BOOL WriteXmlText(CString list, CString sound, CString& out) override
-    {
-        calls.push_back("write " + list.str() + " " + sound.str());
-        out = text;
-        return writeResult;
-    }
-
-    void Record(const std::string& call, const CXmlNodeList& nodes)
-    {
-        calls.push_back(call);
-        std::vector<Attributes>& seen = call == "list" ? list : sound;
-        for (const CXmlNode& node : nodes) {
-            Attributes attributes;
-            for (const char* name : { "ID", "Note", "Value1", "Enable", "Path" }) {
-                CString value("stale");
-                if (node.GetAttribute(name, value))
-                    attributes[name] = value.str();
-                EXPECT_EQ(node.HasAttribute(name), attributes.count(name) == 1) << name;
-            }
-            seen.push_back(attributes);
-        }
-    }
-
-    std::vector<std::string> calls;
-    std::vector<Attributes> list;
-    std::vector<Attributes> sound;
-    CString text;
-    BOOL writeResult { TRUE };
-};
-
-std::string Join(const std::vector<std::string>& parts)
-{
-    std::string out;
-    for (const std::string& part : parts)
-        out += (out.empty() ? "" : ", ") + part;
-    return out;
-}
-
-void WriteRaw(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadRaw(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> FolderEntries(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 using testing_support::AsUnprivileged;
-
-const char kAlertList[] = "<?xml version='1.0' encoding='big5' ?>\n"
-                          "<Result>\n<AlertList>\n"
-                          "\t<List ID='2330.TW' Type='3' Field='4' TickID ='0' Value1='600' Value2='' Check='1' Note='' />\n"
-                          "</AlertList>\n<AlertSound>\n"
-                          "\t<List Enable='1' Path='/snd/ding.wav'/>\n"
-                          "</AlertSound>\n</Result>\n";
-
-// Each test works in a folder of its own and in the code page it chooses; both are put back.
-class XmlParserTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string name = (fs::temp_directory_path() / "vuredod-xml-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr) << name;
-        m_dir = name;
-        m_codePage = GetACP();
-    }
-    void TearDown() override
-    {
-        SetProcessCodePage(m_codePage);
-        std::error_code ec;
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
-    }
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-
-    std::string m_dir;
-    unsigned m_codePage { CP_BIG5 };
-};
+using testing_support::Attributes;
+using testing_support::FolderEntries;
+using testing_support::Join;
+using testing_support::kAlertList;
+using testing_support::ReadRaw;
+using testing_support::RecordingHolder;
+using testing_support::WriteRaw;
+using testing_support::XmlParserTest;
 
 TEST_F(XmlParserTest, LoadHandsSoundThenListInDocumentOrder)
 {
@@ -266,7 +177,7 @@ TEST_F(XmlParserTest, LoadErrorNamesFileAndLine)
     EXPECT_EQ(reason, Path("bad.xml") + ":4: Opening and ending tag mismatch: List line 3 and AlertList");
 
     EXPECT_FALSE(detail::LoadXmlFile(Path("none.xml").c_str(), reason));
-    EXPECT_EQ(reason, Path("none.xml") + ": cannot open (errno " + std::to_string(ENOENT) + ")");
+    EXPECT_EQ(reason, Path("none.xml") + ": No such file or directory");
 }
 
 TEST_F(XmlParserTest, LoadNeverFetchesExternalEntitiesOrDtd)

@@ -323,6 +323,40 @@ TEST_F(CFileTest, InjectedFailuresThrowTheFileException)
     EXPECT_FALSE(Catch([&] { file.Flush(); }).thrown) << "faults end with their scope";
 }
 
+TEST_F(CFileTest, InjectedCreationFailuresRefuseNewFilesAsAClosedFolderWould)
+{
+    const std::string path = Path("AlertList.xml");
+    WriteRaw(path, "old");
+    const detail::ScopedFileFaults faults({ .failCreates = 3, .createError = EACCES, .failLinks = 1, .linkError = EPERM });
+    CFileException error;
+    CFile file;
+    EXPECT_FALSE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite, &error));
+    EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+    EXPECT_EQ(error.m_lOsError, EACCES);
+    EXPECT_EQ(error.m_strFileName.str(), path);
+    EXPECT_EQ(ReadRaw(path), "old") << "a refused creation truncates nothing";
+    EXPECT_TRUE(file.Open(path.c_str(), CFile::modeWrite, &error)) << "opening without creating is no creation";
+    file.Close();
+
+    errno = 0;
+    EXPECT_FALSE(detail::CreateNewFile(Path("new").c_str(), 0644));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_FALSE(detail::LinkFile(path.c_str(), Path("link").c_str()));
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_EQ(detail::PendingFileFaults().failCreates, 1);
+    EXPECT_FALSE(fs::exists(Path("new")));
+    EXPECT_FALSE(fs::exists(Path("link")));
+    EXPECT_TRUE(detail::LinkFile(path.c_str(), Path("link").c_str())) << "the link fault was used once";
+
+    detail::SetFileFaults({});
+    const detail::UniqueFd created = detail::CreateNewFile(Path("new").c_str(), 0600);
+    ASSERT_TRUE(created);
+    errno = 0;
+    EXPECT_FALSE(detail::CreateNewFile(Path("new").c_str(), 0600)) << "an existing file is never reused";
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(detail::OsErrorText(ENOSPC), "No space left on device");
+}
+
 TEST_F(CFileTest, CloseReportsFailureButDestructorAndAbortDoNot)
 {
     const std::string path = Path("close.xml");
