@@ -15,6 +15,8 @@
 #include "host/bundled/SimulatedSession.h"
 #include "host/bundled/SymbolDirectory.h"
 #include "manager/CVuRedodMgr.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Mbcs.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -22,11 +24,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 namespace detail {
 namespace {
 
+constexpr int kUnsaved = 1;
 constexpr int kUnusable = 2;
 
 int Fail(std::FILE* err, const std::string& message)
@@ -59,6 +63,19 @@ std::string Summary(std::size_t delivered, std::size_t fired, double seconds)
     return text;
 }
 
+// A file of the data folder whose latest save failed, as one line; empty when every save went through.
+std::string UnsavedFileError()
+{
+    CString path;
+    CString reason;
+    if (!CVuRedodMgr::GetSaveError(path, reason))
+        return {};
+    const std::string file(path.view());
+    const bool list = std::filesystem::path(file).filename() == "AlertList.xml";
+    return std::string("cannot save ") + (list ? "the alert list" : "the history") + " to " + file + ": "
+           + CodePageToUtf8(reason.view(), GetACP());
+}
+
 struct RunInput {
     std::unique_ptr<bundled::RecordSource> records;
     std::string folder;
@@ -80,6 +97,8 @@ int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, 
     try {
         HostSession session(input.folder, std::move(input.records), alerts,
                             options.tsv ? AlertOutput::Tsv : AlertOutput::Lines, true);
+        if (!session.Notice().empty())
+            std::fprintf(err, "vuredod-host: %s\n", session.Notice().c_str());
         play(session);
         delivered = session.Delivered();
         fired = session.Fired();
@@ -91,6 +110,12 @@ int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, 
     alerts.Flush();
     summaryOut.Write(Summary(delivered, fired, elapsed.count()));
     summaryOut.Flush();
+    // The session has ended and the manager has saved what it could: an alert that is not in its
+    // file is lost when the host exits, which the user must hear of.
+    if (const std::string unsaved = UnsavedFileError(); !unsaved.empty()) {
+        std::fprintf(err, "vuredod-host: %s\n", unsaved.c_str());
+        return kUnsaved;
+    }
     // A feed that changed after it was checked ends its session where it went bad.
     if (!playError.empty())
         return Fail(err, playError);

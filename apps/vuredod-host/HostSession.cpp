@@ -5,6 +5,13 @@
 #include "host/bundled/AlertCenter.h"
 #include "host/bundled/OptionStore.h"
 #include "host/bundled/ProxyControl.h"
+#include "manager/CVuRedodMgr.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Mbcs.h"
+#include "platform/core/SetAside.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace detail {
 namespace {
@@ -12,6 +19,16 @@ namespace {
 IKTAlertDataService* AlertDataService()
 {
     return static_cast<IKTAlertDataService*>(bundled::App().GetAppService(IKTApp::kAlertDataService));
+}
+
+// The library's reasons are in its code page; the terminal takes UTF-8.
+std::string ReasonText(const CString& reason) { return CodePageToUtf8(reason.view(), GetACP()); }
+
+// The file the library names may be spelt otherwise (its folder resolved, links followed).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) || a == b;
 }
 
 } // namespace
@@ -22,18 +39,55 @@ HostSession::HostSession(const std::string& folder, std::unique_ptr<bundled::Rec
 {
     if (!m_manager.CreateEx(0, nullptr, "VuRedod", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr))
         throw SessionError("the alert manager's window cannot be created");
-    const std::string soundFolder = folder + "/";
-    if (m_manager.Init(folder.c_str(), "demo", nullptr, soundFolder.c_str()) == 0) {
-        m_manager.Fini();
-        m_manager.DestroyWindow();
-        throw SessionError("the alert list of " + folder + " does not load");
-    }
+    if (!StartManager())
+        RecoverFromFailedStart();
     bundled::AddQuoteNotifyWindow(m_manager.GetSafeHwnd());
     m_manager.AddAlertHistDlg(&bundled::App());
     m_manager.SetAlertHistSys(keepWindowOption ? bundled::AlertHistSysOption() : 0);
     bundled::AttachAlertManager(&m_manager);
     m_printer = std::make_unique<AlertPrinter>(output == AlertOutput::None ? nullptr : &alerts, output == AlertOutput::Tsv);
     AlertDataService()->AdviseAlertSink(m_printer.get());
+}
+
+bool HostSession::StartManager()
+{
+    const std::string soundFolder = m_folder + "/";
+    if (m_manager.Init(m_folder.c_str(), "demo", nullptr, soundFolder.c_str()) != 0)
+        return true;
+    m_manager.Fini();
+    return false;
+}
+
+void HostSession::RecoverFromFailedStart()
+{
+    CString path;
+    CString reason;
+    if (!CVuRedodMgr::GetLastLoadError(path, reason)) {
+        m_manager.DestroyWindow();
+        throw SessionError("the alert list or today's history of " + m_folder + " does not load");
+    }
+    const std::string file(path.view());
+    const std::string why = ReasonText(reason);
+    const std::string history = m_folder + "/AlertHist_" + std::string(CVuRedodMgr::GetCurrentDate().view()) + ".xml";
+    // An unreadable alert list is the user's own work: the host stops rather than run without it.
+    // Today's history is the library's own record, so the day goes on without it, the file kept.
+    if (!SameFile(file, history)) {
+        m_manager.DestroyWindow();
+        throw SessionError("cannot load " + file + ": " + why);
+    }
+    std::string aside;
+    std::string moveError;
+    if (!detail::MoveAside(file, aside, moveError)) {
+        m_manager.DestroyWindow();
+        throw SessionError("cannot load " + file + ": " + why + "; nor set it aside: " + moveError);
+    }
+    if (!StartManager()) {
+        m_manager.DestroyWindow();
+        CVuRedodMgr::GetLastLoadError(path, reason);
+        throw SessionError("cannot load " + std::string(path.view()) + ": " + ReasonText(reason));
+    }
+    m_notice = "the history " + file + " does not load (" + why + "); it is kept as " + aside
+               + " and the day starts anew";
 }
 
 HostSession::~HostSession()

@@ -30,7 +30,9 @@ class HostSession {
 public:
     // Needs the Qt application (the history window is made here). keepWindowOption hands the
     // history window what it last stored ("do not show when triggered"); without it the window
-    // comes up on every alert. Throws SessionError.
+    // comes up on every alert. A history of today that does not load is set aside and the day
+    // starts anew (Notice says so); anything else that stops the manager throws SessionError,
+    // naming the file and the reason.
     HostSession(const std::string& folder, std::unique_ptr<bundled::RecordSource> records, LineWriter& alerts,
                 AlertOutput output, bool keepWindowOption);
     // Stops the player, detaches from the bundled host and shuts the manager down (the history
@@ -50,13 +52,22 @@ public:
     std::size_t Delivered() const { return m_deliveredBefore + m_player.Delivered(); }
     // Alerts the alert-data service handed out, printed or not.
     std::size_t Fired() const { return m_printer->Received(); }
+    // What the user is to know of how the session started (a history set aside); empty when
+    // nothing happened.
+    const std::string& Notice() const { return m_notice; }
 
 private:
+    // Init, and Fini again when it fails (the manager stays registered until then).
+    bool StartManager();
+    // Sets aside today's history when that is what failed to load, and starts the manager again.
+    void RecoverFromFailedStart();
+
     const std::string m_folder;
     HostManager m_manager;
     std::unique_ptr<AlertPrinter> m_printer;
     bundled::FeedPlayer m_player;
     std::size_t m_deliveredBefore = 0;
+    std::string m_notice;
 };
 
 } // namespace detail

@@ -6,6 +6,8 @@
 #include "host/bundled/SymbolDirectory.h"
 #include "platform/core/CodePage.h"
 
+#include "support/Today.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -203,16 +205,7 @@ std::size_t SessionRecordCount()
     return bundled::SimulatedSession(bundled::SymbolDirectory::Bundled(), bundled::SessionOptions {}).Events().size();
 }
 
-// "AlertHist_YYYYMMDD.xml" of today in local time.
-std::string TodayHistoryFile()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    char name[64];
-    std::snprintf(name, sizeof name, "AlertHist_%04d%02d%02d.xml", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return name;
-}
+using testing_support::TodayHistoryFile;
 
 TEST(HostProgram, BuiltInSessionSeedsTheDefaultFolderAndPrintsEveryAlertAndASummary)
 {
@@ -581,6 +574,51 @@ TEST(HostProgram, RunningHostHoldsItsFolderForTheWholeRun)
     SCOPED_TRACE(Shown(o));
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, std::vector<std::string> { "vuredod-host: " + folder.string() + " is in use by process " + pid });
+}
+
+TEST(HostProgram, AnAlertListThatDoesNotLoadIsNamedWithItsLineAndReason)
+{
+    const Scratch scratch("list-unreadable");
+    const fs::path folder = scratch.Path() / "d";
+    fs::create_directories(folder);
+    const std::string broken = "<?xml version='1.0' encoding='big5' ?>\n<Result>\n<AlertList>\n\t<List ID='2330.TW' Type='3'\n";
+    std::ofstream(folder / "AlertList.xml", std::ios::binary) << broken;
+    const Outcome o = RunProgram(scratch, { "--headless", "--data-folder", folder.string() });
+    SCOPED_TRACE(Shown(o));
+    EXPECT_EQ(o.status, 2);
+    ASSERT_EQ(o.err.size(), 1U);
+    const std::string head = "vuredod-host: cannot load " + (fs::canonical(folder) / "AlertList.xml").string() + ": line ";
+    EXPECT_TRUE(o.err[0].starts_with(head));
+    EXPECT_GT(o.err[0].size(), head.size() + 3);
+    // The user's file is left exactly as it was.
+    EXPECT_EQ(ReadBytes(folder / "AlertList.xml"), broken);
+}
+
+TEST(HostProgram, TodaysHistoryThatDoesNotLoadIsSetAsideAndTheDayStartsAnew)
+{
+    const Scratch scratch("history-unreadable");
+    const fs::path folder = scratch.Path() / "d";
+    fs::create_directories(folder);
+    const std::string broken = "<?xml version='1.0' encoding='big5' ?>\n<Result>\n<AlertHistoryList>\n\t<List ID='2330.TW' \n";
+    const fs::path history = folder / TodayHistoryFile();
+    std::ofstream(history, std::ios::binary) << broken;
+    const Outcome o = RunProgram(scratch, { "--headless", "--data-folder", folder.string() });
+    SCOPED_TRACE(Shown(o));
+    EXPECT_EQ(o.status, 0);
+    ASSERT_EQ(o.err.size(), 1U);
+    const std::string head = "vuredod-host: the history " + (fs::canonical(folder) / TodayHistoryFile()).string()
+                             + " does not load (line ";
+    EXPECT_TRUE(o.err[0].starts_with(head));
+    EXPECT_NE(o.err[0].find(" and the day starts anew"), std::string::npos);
+    // The old file is kept whole under the name the line gives; the new day's alerts are saved.
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(TodayHistoryFile() + ".unreadable-"))
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1U);
+    EXPECT_EQ(ReadBytes(kept[0]), broken);
+    EXPECT_NE(o.err[0].find("it is kept as " + kept[0].string()), std::string::npos);
+    EXPECT_NE(ReadBytes(history).find("<List ID="), std::string::npos);
 }
 
 TEST(HostProgram, HelpPrintsUsageAndSucceeds)

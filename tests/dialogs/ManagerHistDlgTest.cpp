@@ -12,6 +12,7 @@
 #include "platform/core/File.h"
 #include "platform/ui/Messages.h"
 #include "support/LogLines.h"
+#include "support/Today.h"
 
 #include <boost/make_shared.hpp>
 
@@ -238,12 +239,8 @@ TEST_F(ManagerHistDlg, ADayChangeIntoADayWithAFileGoesOnFromIt)
 TEST_F(ManagerHistDlg, TodaysHistoryThatDoesNotParseIsKeptAsideByTheSaveThatReplacesIt)
 {
     const std::string unreadable = "<Result>\n<AlertHistoryList>\n\t<List ID='TW:2330' Data='hand-edited'";
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    char today[40];
-    std::snprintf(today, sizeof today, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    const std::filesystem::path file = HistFile(today);
+    const std::string today = testing_support::TodayText();
+    const std::filesystem::path file = HistFile(today.c_str());
     std::ofstream(file, std::ios::binary) << unreadable;
     EXPECT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 0);
     CString path;
@@ -253,7 +250,7 @@ TEST_F(ManagerHistDlg, TodaysHistoryThatDoesNotParseIsKeptAsideByTheSaveThatRepl
     EXPECT_EQ(reason.str(), "line 3: attributes construct error");
 
     ASSERT_EQ(CVuRedodMgr::AlertHistory(folder.c_str(), &manager, nullptr, 1), 1);
-    Fire("TW:2317", std::atol(today), "1");
+    Fire("TW:2317", std::atol(today.c_str()), "1");
     EXPECT_EQ(manager.Fini(), 1);
     EXPECT_EQ(EntriesOf(file), std::vector<std::string> { "1" });
     std::vector<std::filesystem::path> asides;

@@ -12,6 +12,7 @@
 #include "persistence/XMLDOMParser.h"
 
 #include "support/HostedManager.h"
+#include "support/Today.h"
 
 #include <gtest/gtest.h>
 
@@ -75,15 +76,7 @@ private:
     fs::path m_path;
 };
 
-CString Today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return text;
-}
+CString Today() { return testing_support::TodayText().c_str(); }
 
 bool InAlertMap(const char* symbol)
 {
