@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,45 @@ TEST_F(ListFixture, AutoSizeFitsContentOrContentAndHeader)
     EXPECT_TRUE(list.SetColumnWidth(1, 77));
     EXPECT_EQ(list.GetColumnWidth(1), 77);
     EXPECT_FALSE(list.SetColumnWidth(9, LVSCW_AUTOSIZE));
+}
+
+// The pixels of a rectangle of the window's client area as the user sees them now.
+QImage Shot(HWND hwnd, const CRect& area)
+{
+    QCoreApplication::processEvents();
+    return detail::WidgetOf(hwnd)->grab(QRect(area.left, area.top, area.Width(), area.Height())).toImage();
+}
+
+TEST_F(ListFixture, FittedColumnsShowTheirWidestTextWhole)
+{
+    // Texts whose advance in the default font lies just above a whole pixel, the case that a width
+    // rounded to the nearest pixel cut with an ellipsis; column 0 also has the check box.
+    list.SetItemText(1, 0, "\xa5\x78\xbf\x6e\xb9\x71(2330)  ");
+    list.SetItemText(2, 1, "Condition row1");
+    list.SetItemText(3, 1, "row1");
+    for (int column = 0; column < 2; ++column) {
+        SCOPED_TRACE(testing::Message() << "column " << column);
+        list.SetColumnWidth(1 - column, 20);
+        ASSERT_TRUE(list.SetColumnWidth(column, LVSCW_AUTOSIZE));
+        const int fitted = list.GetColumnWidth(column);
+        std::vector<QImage> narrow;
+        std::vector<CRect> cells;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            CRect cell;
+            ASSERT_TRUE(list.GetSubItemRect(row, column, LVIR_LABEL, cell));
+            // Short of the cell's right margin, where an ellipsis would stand.
+            cell.right -= 6;
+            cells.push_back(cell);
+            narrow.push_back(Shot(list.GetSafeHwnd(), cell));
+        }
+        // The same cells with room to spare show every text whole: the fitted ones must match.
+        ASSERT_TRUE(list.SetColumnWidth(column, fitted + 150));
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ": " << list.GetItemText(row, column).GetString());
+            EXPECT_EQ(narrow[static_cast<std::size_t>(row)], Shot(list.GetSafeHwnd(), cells[static_cast<std::size_t>(row)]))
+                << "the fitted cell does not show its text as a wide one does";
+        }
+    }
 }
 
 TEST_F(ListFixture, HeaderClicksReachTheParentAndArrowsFollowTheSort)
