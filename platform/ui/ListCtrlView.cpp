@@ -441,7 +441,7 @@ int ListClass::HeaderWidth(int column) const
     const QHeaderView* header = HeaderView();
     const QWidget& font = header ? static_cast<const QWidget&>(*header) : static_cast<const QWidget&>(*m_view);
     const std::string& text = m_columns[static_cast<std::size_t>(column)].text;
-    return font.fontMetrics().horizontalAdvance(ToQt(text)) + 2 * kTextMargin + kHeaderArrow;
+    return TextWidth(ToQt(text), QFontMetricsF(font.font())) + 2 * kTextMargin + kHeaderArrow;
 }
 
 ListClass::Hit ListClass::HitAt(CPoint point) const

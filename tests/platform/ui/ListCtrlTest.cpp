@@ -2,6 +2,7 @@
 // offscreen platform: rows, states, selection, notifications, hit tests, column sizes, header
 // clicks and sort arrows, and the check list's boxes.
 #include "QtWidgetApp.h"
+#include "../../support/HeaderShots.h"
 
 #include "host/lmCheckListCtrl.h"
 #include "platform/ui/ListCtrl.h"
@@ -403,6 +404,36 @@ TEST_F(ListFixture, HeaderClicksReachTheParentAndArrowsFollowTheSort)
     EXPECT_EQ(format(1), 0);
     header.SetSortImage(-1, TRUE);
     EXPECT_EQ(format(0), 0);
+}
+
+TEST_F(ListFixture, SortedColumnFittedToItsHeaderShowsTheCaptionBesideTheArrow)
+{
+    CXTFlatHeaderCtrl header;
+    ASSERT_TRUE(header.SubclassWindow(list.GetHeaderCtrl()->GetSafeHwnd()));
+    header.InitializeHeader(FALSE);
+    // Columns: the caption and the sorted column's direction; the cells are narrower than the
+    // caption, so the header decides the width.
+    const struct {
+        const char* caption;
+        BOOL ascending;
+    } cases[] = { { "Condition", TRUE }, { "Condition", FALSE }, { "\xc4\xb5\xa5\xdc\xb1\xf8\xa5\xf3", TRUE }, { "Symbol of it", TRUE } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.caption << (c.ascending ? " ascending" : " descending"));
+        LVCOLUMN info;
+        info.mask = LVCF_TEXT;
+        info.pszText = const_cast<char*>(c.caption);
+        ASSERT_TRUE(list.SetColumn(1, &info));
+        header.SetSortImage(1, c.ascending);
+        list.SetColumnWidth(0, 40);
+        ASSERT_TRUE(list.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER));
+        const int fitted = list.GetColumnWidth(1);
+        CRect section;
+        ASSERT_TRUE(header.GetItemRect(1, &section));
+        const QImage narrow = Shot(header.GetSafeHwnd(), CRect(section.left, section.top, section.left + fitted, section.bottom));
+        ASSERT_TRUE(list.SetColumnWidth(1, fitted + 200));
+        const QImage wide = Shot(header.GetSafeHwnd(), CRect(section.left, section.top, section.left + fitted + 200, section.bottom));
+        EXPECT_TRUE(ShowsCaptionWhole(narrow, wide, fitted + 100)) << "fitted to " << fitted << " pixels";
+    }
 }
 
 } // namespace
