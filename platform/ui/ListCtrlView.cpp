@@ -444,6 +444,17 @@ int ListClass::HeaderWidth(int column) const
     return TextWidth(ToQt(text), QFontMetricsF(font.font())) + 2 * kTextMargin + kHeaderArrow;
 }
 
+int ListClass::RestWidth(int column) const
+{
+    if (QLayout* layout = m_host.layout())
+        layout->activate();
+    int rest = m_view->viewport()->width();
+    for (int other = 0; other < static_cast<int>(m_columns.size()); ++other)
+        if (other != column)
+            rest -= m_view->columnWidth(other);
+    return std::max(rest, 0);
+}
+
 ListClass::Hit ListClass::HitAt(CPoint point) const
 {
     if (QLayout* layout = m_host.layout())

@@ -8,6 +8,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/xtp/FlatHeader.h"
 
+#include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -362,6 +363,49 @@ TEST_F(ListFixture, FittedColumnsShowTheirWidestTextWhole)
     }
 }
 
+TEST_F(ListFixture, LastColumnFittedWithItsHeaderFillsTheRestOfTheList)
+{
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(detail::WidgetOf(list.GetSafeHwnd())->focusProxy());
+    ASSERT_NE(view, nullptr);
+    // Columns: the column fitted, the width of column 0 beforehand, the text of the fitted column
+    // in row 0; what the fit gives: the two columns end at the view's right edge, they end short
+    // of it (a column that is not the last), or the fitted column is as wide as its cells.
+    enum Outcome { Fills, EndsShort, FitsCells };
+    const struct {
+        int column;
+        int firstWidth;
+        const char* text;
+        Outcome outcome;
+    } cases[] = {
+        { 1, 120, "cond0", Fills },
+        { 1, 300, "cond0", Fills },
+        { 0, 120, "row0", EndsShort },
+        { 1, 120, "a cell text so long that the column must be wider than what the list has left", FitsCells },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << ", column 0 at " << c.firstWidth << ", " << c.text);
+        list.SetItemText(0, c.column, c.text);
+        list.SetColumnWidth(0, c.firstWidth);
+        list.SetColumnWidth(1, 40);
+        ASSERT_TRUE(list.SetColumnWidth(c.column, LVSCW_AUTOSIZE));
+        const int cells = list.GetColumnWidth(c.column);
+        ASSERT_TRUE(list.SetColumnWidth(c.column, LVSCW_AUTOSIZE_USEHEADER));
+        const int total = list.GetColumnWidth(0) + list.GetColumnWidth(1);
+        switch (c.outcome) {
+        case Fills:
+            EXPECT_EQ(total, view->viewport()->width());
+            break;
+        case EndsShort:
+            EXPECT_LT(total, view->viewport()->width());
+            break;
+        case FitsCells:
+            EXPECT_EQ(list.GetColumnWidth(c.column), cells);
+            EXPECT_GT(total, view->viewport()->width());
+            break;
+        }
+    }
+}
+
 TEST_F(ListFixture, HeaderClicksReachTheParentAndArrowsFollowTheSort)
 {
     CXTFlatHeaderCtrl header;
@@ -411,6 +455,8 @@ TEST_F(ListFixture, SortedColumnFittedToItsHeaderShowsTheCaptionBesideTheArrow)
     CXTFlatHeaderCtrl header;
     ASSERT_TRUE(header.SubclassWindow(list.GetHeaderCtrl()->GetSafeHwnd()));
     header.InitializeHeader(FALSE);
+    // A column after it, so that the fit is not stretched to the list's end.
+    list.InsertColumn(2, "N", LVCFMT_LEFT, 30);
     // Columns: the caption and the sorted column's direction; the cells are narrower than the
     // caption, so the header decides the width.
     const struct {
