@@ -239,12 +239,19 @@ void CAlertHistDlg::OnAlertSinkNotify(int code)
     m_pReport->Populate();
     m_pReport->RestoreSelection();
     FitColumns();
-    if (m_bShowOnTrigger && GetSafeHwnd() != nullptr) {
-        SetForegroundWindow();
-        BringWindowToTop();
-        SetActiveWindow();
-        ShowWindow(SW_SHOWNORMAL);
+    if (!m_bShowOnTrigger || GetSafeHwnd() == nullptr)
+        return;
+    // As AlertHistory brings the window forward: while one of its own popups (the settings
+    // dialog, a message box) has the input, raising the window would cover the popup that waits
+    // for the user, so the window only flashes.
+    if (GetLastActivePopup() != this) {
+        FlashWindow(TRUE);
+        return;
     }
+    SetForegroundWindow();
+    BringWindowToTop();
+    SetActiveWindow();
+    ShowWindow(SW_SHOWNORMAL);
 }
 
 int CAlertHistDlg::OnAlertCenterReset()

@@ -55,6 +55,10 @@ constexpr StringResource kTable[] = {
     { 50013, "數值一超出上限" },       // value one is above the upper bound
     { 50014, "數值二超出下限" },       // value two is below the lower bound
     { 50020, "警示設定儲存失敗，請確認資料夾可寫入後再試一次。" }, // saving failed; check that the folder is writable
+    { 61700, "確定" },                 // message box button: OK
+    { 61701, "取消" },                 // message box button: Cancel
+    { 61702, "是(&Y)" },           // message box button: Yes
+    { 61703, "否(&N)" },           // message box button: No
 };
 } // namespace
 

@@ -59,6 +59,10 @@ constexpr StringResource kTable[] = {
     { 50013, "数值一超出上限" },       // value one is above the upper bound
     { 50014, "数值二超出下限" },       // value two is below the lower bound
     { 50020, "警示设定储存失败，请确认资料夹可写入後再试一次。" }, // saving failed; check that the folder is writable
+    { 61700, "确定" },                 // message box button: OK
+    { 61701, "取消" },                 // message box button: Cancel
+    { 61702, "是(&Y)" },           // message box button: Yes
+    { 61703, "否(&N)" },           // message box button: No
 };
 } // namespace
 

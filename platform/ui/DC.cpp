@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
@@ -150,6 +151,7 @@ struct DcState {
     }
 
     QFontMetrics Metrics() const { return device != nullptr ? QFontMetrics(qfont, device) : QFontMetrics(qfont); }
+    QFontMetricsF MetricsF() const { return device != nullptr ? QFontMetricsF(qfont, device) : QFontMetricsF(qfont); }
 };
 
 } // namespace detail
@@ -437,7 +439,7 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
         QSize size = wraps ? metrics.boundingRect(QRect(rect->left, rect->top, std::max(box.width(), 1), INT_MAX / 4), flags, qtext).size()
                            : metrics.size(flags, qtext);
         if (!wraps)
-            size.setWidth(detail::LinesWidth(qtext, format, metrics));
+            size.setWidth(detail::LinesWidth(qtext, format, m_state->MetricsF()));
         rect->right = rect->left + size.width();
         rect->bottom = rect->top + size.height();
         return size.height();
@@ -471,7 +473,7 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count)
     const QString qtext = detail::FromCodePage(text, count);
     const QFontMetrics metrics = m_state->Metrics();
     if (m_state->bkMode == OPAQUE)
-        painter->fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()), ToQColor(m_state->bkColor));
+        painter->fillRect(QRect(x, y, detail::TextWidth(qtext, m_state->MetricsF()), metrics.height()), ToQColor(m_state->bkColor));
     painter->setFont(m_state->qfont);
     painter->setPen(ToQColor(m_state->textColor));
     painter->drawText(QPoint(x, y + metrics.ascent()), qtext);
@@ -487,8 +489,8 @@ CSize CDC::GetTextExtent(LPCTSTR text, int count) const
 {
     if (text == nullptr || count < 0 || !detail::HasGuiApp())
         return {};
-    const QFontMetrics metrics = m_state->Metrics();
-    return { metrics.horizontalAdvance(detail::FromCodePage(text, count)), metrics.height() };
+    const QFontMetricsF metrics = m_state->MetricsF();
+    return { detail::TextWidth(detail::FromCodePage(text, count), metrics), m_state->Metrics().height() };
 }
 
 CSize CDC::GetTextExtent(const CString& text) const

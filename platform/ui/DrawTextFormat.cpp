@@ -5,10 +5,12 @@
 #include "platform/ui/DC.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace detail {
@@ -88,15 +90,20 @@ QString ElideLines(const QString& text, UINT format, int width, const QFontMetri
 }
 
 // The advance of the widest line; a single line shows its line breaks as spaces.
-int LinesWidth(const QString& text, UINT format, const QFontMetrics& metrics)
+int LinesWidth(const QString& text, UINT format, const QFontMetricsF& metrics)
 {
     QString shown = (format & DT_NOPREFIX) == 0 ? WithoutPrefixes(text) : text;
     if ((format & DT_SINGLELINE) != 0)
         shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
     int width = 0;
     for (const QString& line : shown.split(QLatin1Char('\n')))
-        width = std::max(width, metrics.horizontalAdvance(line));
+        width = std::max(width, TextWidth(line, metrics));
     return width;
+}
+
+int TextWidth(const QString& text, const QFontMetricsF& metrics)
+{
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
 }
 
 } // namespace detail

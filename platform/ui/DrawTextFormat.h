@@ -5,6 +5,7 @@
 #include "platform/core/WinTypes.h"
 
 class QFontMetrics;
+class QFontMetricsF;
 class QString;
 
 namespace detail {
@@ -15,7 +16,10 @@ QString FromCodePage(LPCTSTR text, int count);
 int TextFlags(UINT format);
 // Shortens each line that does not fit the width when the format asks for an ellipsis.
 QString ElideLines(const QString& text, UINT format, int width, const QFontMetrics& metrics);
-// The advance of the widest line as shown.
-int LinesWidth(const QString& text, UINT format, const QFontMetrics& metrics);
+// The advance of the widest line as shown, in whole pixels as TextWidth counts them.
+int LinesWidth(const QString& text, UINT format, const QFontMetricsF& metrics);
+// A text's advance rounded up to whole pixels. Qt elides a text at its fractional advance, so a
+// box of this width holds the text whole where a rounded width could cut its last character.
+int TextWidth(const QString& text, const QFontMetricsF& metrics);
 
 } // namespace detail

@@ -187,7 +187,8 @@ public:
 
     // Columns. InsertColumn returns the new column's index or -1. Widths: pixels, or
     // LVSCW_AUTOSIZE (the widest cell) or LVSCW_AUTOSIZE_USEHEADER (the wider of that and the
-    // header text); -1 at InsertColumn fits the header text.
+    // header text; the last column also fills what the others leave of the list's width); -1 at
+    // InsertColumn fits the header text.
     int InsertColumn(int column, LPCTSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
     BOOL DeleteColumn(int column);
     BOOL SetColumnWidth(int column, int width);

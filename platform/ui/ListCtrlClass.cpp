@@ -406,7 +406,7 @@ bool ListClass::WindowProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         if (width == LVSCW_AUTOSIZE)
             SetWidth(row, ContentWidth(row));
         else if (width == LVSCW_AUTOSIZE_USEHEADER)
-            SetWidth(row, std::max(ContentWidth(row), HeaderWidth(row)));
+            SetWidth(row, std::max({ ContentWidth(row), HeaderWidth(row), row + 1 == static_cast<int>(m_columns.size()) ? RestWidth(row) : 0 }));
         else
             SetWidth(row, width);
         result = TRUE;

@@ -72,6 +72,8 @@ private:
     void SetWidth(int column, int width);
     int ContentWidth(int column) const;
     int HeaderWidth(int column) const;
+    // What the view's width leaves to column beside the other columns; 0 when nothing is left.
+    int RestWidth(int column) const;
     Hit HitAt(CPoint point) const;
     BOOL ItemRect(int row, int column, int part, RECT& rect) const;
     // What the model tells its views around each change of rows and columns.

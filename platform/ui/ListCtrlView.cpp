@@ -4,12 +4,14 @@
 #include "platform/ui/ListCtrlClass.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/ui/DrawTextFormat.h"
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WidgetPeer.h"
 #include "platform/xtp/ImageList.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -424,11 +426,11 @@ void ListClass::SetWidth(int column, int width)
 
 int ListClass::ContentWidth(int column) const
 {
-    const QFontMetrics metrics = m_view->fontMetrics();
+    const QFontMetricsF metrics(m_view->font());
     int widest = 0;
     for (const ListRow& row : m_rows) {
         const auto c = static_cast<std::size_t>(column);
-        const int text = c < row.texts.size() ? metrics.horizontalAdvance(ToQt(row.texts[c])) : 0;
+        const int text = c < row.texts.size() ? TextWidth(ToQt(row.texts[c]), metrics) : 0;
         widest = std::max(widest, text + (column == 0 ? StateWidth(row) : 0));
     }
     return widest + 2 * kTextMargin;
@@ -439,7 +441,18 @@ int ListClass::HeaderWidth(int column) const
     const QHeaderView* header = HeaderView();
     const QWidget& font = header ? static_cast<const QWidget&>(*header) : static_cast<const QWidget&>(*m_view);
     const std::string& text = m_columns[static_cast<std::size_t>(column)].text;
-    return font.fontMetrics().horizontalAdvance(ToQt(text)) + 2 * kTextMargin + kHeaderArrow;
+    return TextWidth(ToQt(text), QFontMetricsF(font.font())) + 2 * kTextMargin + kHeaderArrow;
+}
+
+int ListClass::RestWidth(int column) const
+{
+    if (QLayout* layout = m_host.layout())
+        layout->activate();
+    int rest = m_view->viewport()->width();
+    for (int other = 0; other < static_cast<int>(m_columns.size()); ++other)
+        if (other != column)
+            rest -= m_view->columnWidth(other);
+    return std::max(rest, 0);
 }
 
 ListClass::Hit ListClass::HitAt(CPoint point) const

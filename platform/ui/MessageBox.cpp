@@ -62,6 +62,33 @@ QMessageBox::Icon ToQtIcon(MessageBoxIcon icon)
     return QMessageBox::NoIcon;
 }
 
+UINT CaptionResource(int id)
+{
+    switch (id) {
+    case IDOK:
+        return IDS_MESSAGE_BOX_OK;
+    case IDCANCEL:
+        return IDS_MESSAGE_BOX_CANCEL;
+    case IDYES:
+        return IDS_MESSAGE_BOX_YES;
+    case IDNO:
+        return IDS_MESSAGE_BOX_NO;
+    default:
+        return 0;
+    }
+}
+
+std::vector<std::string> ButtonCaptions(const std::vector<int>& buttons)
+{
+    std::vector<std::string> captions;
+    for (const int id : buttons) {
+        std::string text;
+        const UINT resource = CaptionResource(id);
+        captions.push_back(resource != 0 && AfxLoadString(resource, text) ? ToUtf8(text) : std::string());
+    }
+    return captions;
+}
+
 int ShowQtBox(const MessageBoxRequest& request)
 {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr || QThread::currentThread() != QCoreApplication::instance()->thread())
@@ -71,8 +98,11 @@ int ShowQtBox(const MessageBoxRequest& request)
         parent = QApplication::activeWindow();
     QMessageBox box(ToQtIcon(request.icon), QString::fromStdString(request.captionUtf8), QString::fromStdString(request.textUtf8),
                     QMessageBox::NoButton, parent);
-    for (const int id : request.buttons) {
+    for (std::size_t i = 0; i < request.buttons.size(); ++i) {
+        const int id = request.buttons[i];
         QPushButton* const button = box.addButton(ToStandardButton(id));
+        if (i < request.buttonCaptionsUtf8.size() && !request.buttonCaptionsUtf8[i].empty())
+            button->setText(QString::fromStdString(request.buttonCaptionsUtf8[i]));
         if (id == request.defaultButton)
             box.setDefaultButton(button);
         if (id == request.closeResult)
@@ -154,6 +184,7 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
     request.owner = owner;
     request.textUtf8 = ToUtf8(text != nullptr ? text : "");
     request.captionUtf8 = caption != nullptr ? ToUtf8(caption) : std::string("Error");
+    request.buttonCaptionsUtf8 = detail::ButtonCaptions(request.buttons);
 
     detail::MessageBoxHandler handler;
     {

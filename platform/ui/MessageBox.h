@@ -40,6 +40,13 @@ inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
+// String resources with the captions of the buttons in the process's language, as a module's
+// string tables supply them; a button whose caption no module has shows Qt's own text.
+inline constexpr UINT IDS_MESSAGE_BOX_OK = 61700;
+inline constexpr UINT IDS_MESSAGE_BOX_CANCEL = 61701;
+inline constexpr UINT IDS_MESSAGE_BOX_YES = 61702;
+inline constexpr UINT IDS_MESSAGE_BOX_NO = 61703;
+
 // text and caption in the process code page; a null caption shows "Error", as Win32 does. The ID
 // of the button pressed; closing the box answers IDCANCEL where the box has Cancel, IDOK for a
 // lone OK, IDNO for Yes/No and IDABORT for Abort/Retry/Ignore (the answers that go no further).
@@ -62,6 +69,8 @@ struct MessageBoxRequest {
     std::string captionUtf8;
     // The buttons' IDs in the order they are shown.
     std::vector<int> buttons;
+    // Their captions, one for each button; empty where no module has one.
+    std::vector<std::string> buttonCaptionsUtf8;
     int defaultButton {};
     // What closing the box answers.
     int closeResult {};

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 namespace {
-// A cell's margins around its text, and the header's room for its sort arrow.
+// A cell's margins around its text.
 constexpr int kFitPadding = 12;
 } // namespace
 
@@ -40,5 +40,8 @@ void CXTPReportHeader::BestFit(CXTPReportColumn* column)
         widest = std::max(widest, dc.GetTextExtent(m_pControl->GetCellText(i, column)).cx);
     if (old != nullptr)
         dc.SelectObject(old);
-    column->SetWidth(static_cast<int>(widest) + kFitPadding);
+    // Room for the caption beside the sort arrow, whether or not the column is sorted now: a
+    // click on the header later must not push the caption out.
+    const int header = m_pControl->m_pWidgets ? m_pControl->m_pWidgets->HeaderSectionWidth(column->GetCaption()) : 0;
+    column->SetWidth(std::max(static_cast<int>(widest) + kFitPadding, header));
 }

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -385,6 +386,21 @@ CRect ReportWidgets::HeaderSectionRect(int visibleColumn) const
     const QHeaderView* header = view->horizontalHeader();
     const QRect r(header->sectionViewportPosition(visibleColumn), 0, header->sectionSize(visibleColumn), header->height());
     return ToRect(QRect(header->viewport()->mapTo(m_impl->m_peer, r.topLeft()), r.size()));
+}
+
+int ReportWidgets::HeaderSectionWidth(const CString& caption) const
+{
+    ReportView* view = m_impl->View();
+    if (view == nullptr)
+        return 0;
+    const QHeaderView* header = view->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Horizontal;
+    option.text = ToQt(caption);
+    // The arrow of either direction takes the same room.
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
 }
 
 void ReportWidgets::EnsureVisible(int row)

@@ -3,6 +3,7 @@
 // key events to the control's window, so they arrive as messages.
 #pragma once
 
+#include "platform/core/CString.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/WinMessages.h"
 
@@ -38,6 +39,9 @@ public:
     bool OnHeaderDivider(CPoint point) const;
     CRect CellRect(int row, int visibleColumn) const;
     CRect HeaderSectionRect(int visibleColumn) const;
+    // The width a header section needs to show caption whole beside a sort arrow, in the
+    // header's style and font; 0 without a view.
+    int HeaderSectionWidth(const CString& caption) const;
 
     void EnsureVisible(int row);
     void SetTopRow(int row);

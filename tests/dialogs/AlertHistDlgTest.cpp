@@ -139,6 +139,41 @@ TEST_F(HistDlgTest, CheckBoxDecidesWhetherNewAlertsBringTheWindowUp)
     EXPECT_TRUE(dlg->IsShowOnTrigger());
 }
 
+// While a message box of the window has the input, new alerts must not pull the window up over
+// it: the window only flashes, and the box keeps the input until the user answers it.
+TEST_F(HistDlgTest, NewAlertsLeaveTheWindowsOwnMessageBoxOnTop)
+{
+    dlg->SetKTApp(&app);
+    dlg->ShowWindow(SW_SHOW);
+    dlg->SetActiveWindow();
+    QWidget* const window = detail::WidgetOf(hwnd());
+    QWidget* boxBefore = nullptr;
+    QWidget* activeAfter = nullptr;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::processEvents();
+        boxBefore = QApplication::activeWindow();
+        Deliver({ MakeItem("A", 93000) });
+        QCoreApplication::processEvents();
+        activeAfter = QApplication::activeWindow();
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    MessageBox(hwnd(), "text", "caption", MB_OK);
+    EXPECT_EQ(dlg->GetRowCount(), 1) << "the alert still reached the grid";
+    ASSERT_NE(boxBefore, nullptr);
+    EXPECT_NE(boxBefore, window) << "the box had the input before the alert";
+    EXPECT_EQ(activeAfter, boxBefore) << "the alert took the input from the box";
+
+    // With no box open the next alert brings the window up as before.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    Deliver({ MakeItem("B", 93001) });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), window);
+}
+
 TEST_F(HistDlgTest, ShortcutsActOnlyWhileVisibleAndAimedInside)
 {
     dlg->SetKTApp(&app);

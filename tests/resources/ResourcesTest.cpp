@@ -4,6 +4,7 @@
 #include "platform/core/Mbcs.h"
 #include "manager/CVuRedodApp.h"
 #include "platform/core/ModuleState.h"
+#include "platform/ui/MessageBox.h"
 #include "records/Field.h"
 #include "resources/Resource.h"
 #include "resources/Strings.h"
@@ -92,6 +93,39 @@ TEST(StringTables, EveryWatchableFieldAndConditionTypeHasANameInBothTables)
             EXPECT_TRUE(Contains(t.entries, id)) << "history column " << id;
         EXPECT_FALSE(Contains(t.entries, IDS_GRID_EMPTY));
     }
+}
+
+// A message box of the library shows its buttons in the language the process runs in.
+TEST_F(StringLoading, MessageBoxButtonsSpeakTheProcesssLanguage)
+{
+    // columns: code page, button set, the captions shown in order
+    const struct {
+        unsigned codePage;
+        UINT type;
+        std::vector<std::string> captions;
+    } cases[] = {
+        { CP_BIG5, MB_YESNO, { "是(&Y)", "否(&N)" } },
+        { CP_BIG5, MB_OKCANCEL, { "確定", "取消" } },
+        { CP_BIG5, MB_YESNOCANCEL, { "是(&Y)", "否(&N)", "取消" } },
+        { CP_BIG5, MB_OK, { "確定" } },
+        { CP_GBK, MB_YESNO, { "是(&Y)", "否(&N)" } },
+        { CP_GBK, MB_OKCANCEL, { "确定", "取消" } },
+        { CP_GBK, MB_YESNOCANCEL, { "是(&Y)", "否(&N)", "取消" } },
+        { CP_GBK, MB_OK, { "确定" } },
+    };
+    std::vector<std::string> shown;
+    detail::SetMessageBoxHandler([&](const detail::MessageBoxRequest& request) {
+        shown = request.buttonCaptionsUtf8;
+        return 0;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ", type " << c.type);
+        ASSERT_TRUE(SetProcessCodePage(c.codePage));
+        shown.clear();
+        MessageBox(nullptr, "text", "caption", c.type);
+        EXPECT_EQ(shown, c.captions);
+    }
+    detail::SetMessageBoxHandler({});
 }
 
 TEST_F(StringLoading, GivesTheBytesOfTheCodePagesLanguage)

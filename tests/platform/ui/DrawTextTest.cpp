@@ -40,6 +40,30 @@ protected:
     int m_result {};
 };
 
+// A column fitted to a text is as wide as GetTextExtent says: in a box of that width the text is
+// drawn whole, not cut with an ellipsis, whatever fraction of a pixel its advance has.
+TEST_F(DrawTextTest, BoxAsWideAsTheExtentHoldsTheTextWhole)
+{
+    CFont small;
+    ASSERT_TRUE(small.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, ""));
+    const char* const texts[] = { "row1", "Condition", "09:30:01", "Symbol", "\xa5\x78\xbf\x6e\xb9\x71(2330)  ", "a note that is long" };
+    for (CFont* font : { &m_font, &small }) {
+        for (const char* text : texts) {
+            SCOPED_TRACE(testing::Message() << "font " << (font == &small ? "small" : "large") << ", text " << text);
+            const auto draw = [&](UINT ellipsis) {
+                QImage image = MakeImage(300, 40);
+                detail::ImageDC dc(image);
+                dc.SelectObject(font);
+                dc.SetBkMode(TRANSPARENT);
+                CRect box(5, 5, 5 + dc.GetTextExtent(text).cx, 35);
+                dc.DrawText(text, -1, &box, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | ellipsis);
+                return image;
+            };
+            EXPECT_EQ(draw(DT_END_ELLIPSIS), draw(0)) << "the text was cut";
+        }
+    }
+}
+
 TEST_F(DrawTextTest, FormatFlagsPlaceTheText)
 {
     const CRect rc(10, 5, 190, 45);

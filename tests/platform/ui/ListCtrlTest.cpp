@@ -2,13 +2,16 @@
 // offscreen platform: rows, states, selection, notifications, hit tests, column sizes, header
 // clicks and sort arrows, and the check list's boxes.
 #include "QtWidgetApp.h"
+#include "../../support/HeaderShots.h"
 
 #include "host/lmCheckListCtrl.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/xtp/FlatHeader.h"
 
+#include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +324,88 @@ TEST_F(ListFixture, AutoSizeFitsContentOrContentAndHeader)
     EXPECT_FALSE(list.SetColumnWidth(9, LVSCW_AUTOSIZE));
 }
 
+// The pixels of a rectangle of the window's client area as the user sees them now.
+QImage Shot(HWND hwnd, const CRect& area)
+{
+    QCoreApplication::processEvents();
+    return detail::WidgetOf(hwnd)->grab(QRect(area.left, area.top, area.Width(), area.Height())).toImage();
+}
+
+TEST_F(ListFixture, FittedColumnsShowTheirWidestTextWhole)
+{
+    // Texts whose advance in the default font lies just above a whole pixel, the case that a width
+    // rounded to the nearest pixel cut with an ellipsis; column 0 also has the check box.
+    list.SetItemText(1, 0, "\xa5\x78\xbf\x6e\xb9\x71(2330)  ");
+    list.SetItemText(2, 1, "Condition row1");
+    list.SetItemText(3, 1, "row1");
+    for (int column = 0; column < 2; ++column) {
+        SCOPED_TRACE(testing::Message() << "column " << column);
+        list.SetColumnWidth(1 - column, 20);
+        ASSERT_TRUE(list.SetColumnWidth(column, LVSCW_AUTOSIZE));
+        const int fitted = list.GetColumnWidth(column);
+        std::vector<QImage> narrow;
+        std::vector<CRect> cells;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            CRect cell;
+            ASSERT_TRUE(list.GetSubItemRect(row, column, LVIR_LABEL, cell));
+            // Short of the cell's right margin, where an ellipsis would stand.
+            cell.right -= 6;
+            cells.push_back(cell);
+            narrow.push_back(Shot(list.GetSafeHwnd(), cell));
+        }
+        // The same cells with room to spare show every text whole: the fitted ones must match.
+        ASSERT_TRUE(list.SetColumnWidth(column, fitted + 150));
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ": " << list.GetItemText(row, column).GetString());
+            EXPECT_EQ(narrow[static_cast<std::size_t>(row)], Shot(list.GetSafeHwnd(), cells[static_cast<std::size_t>(row)]))
+                << "the fitted cell does not show its text as a wide one does";
+        }
+    }
+}
+
+TEST_F(ListFixture, LastColumnFittedWithItsHeaderFillsTheRestOfTheList)
+{
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(detail::WidgetOf(list.GetSafeHwnd())->focusProxy());
+    ASSERT_NE(view, nullptr);
+    // Columns: the column fitted, the width of column 0 beforehand, the text of the fitted column
+    // in row 0; what the fit gives: the two columns end at the view's right edge, they end short
+    // of it (a column that is not the last), or the fitted column is as wide as its cells.
+    enum Outcome { Fills, EndsShort, FitsCells };
+    const struct {
+        int column;
+        int firstWidth;
+        const char* text;
+        Outcome outcome;
+    } cases[] = {
+        { 1, 120, "cond0", Fills },
+        { 1, 300, "cond0", Fills },
+        { 0, 120, "row0", EndsShort },
+        { 1, 120, "a cell text so long that the column must be wider than what the list has left", FitsCells },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << ", column 0 at " << c.firstWidth << ", " << c.text);
+        list.SetItemText(0, c.column, c.text);
+        list.SetColumnWidth(0, c.firstWidth);
+        list.SetColumnWidth(1, 40);
+        ASSERT_TRUE(list.SetColumnWidth(c.column, LVSCW_AUTOSIZE));
+        const int cells = list.GetColumnWidth(c.column);
+        ASSERT_TRUE(list.SetColumnWidth(c.column, LVSCW_AUTOSIZE_USEHEADER));
+        const int total = list.GetColumnWidth(0) + list.GetColumnWidth(1);
+        switch (c.outcome) {
+        case Fills:
+            EXPECT_EQ(total, view->viewport()->width());
+            break;
+        case EndsShort:
+            EXPECT_LT(total, view->viewport()->width());
+            break;
+        case FitsCells:
+            EXPECT_EQ(list.GetColumnWidth(c.column), cells);
+            EXPECT_GT(total, view->viewport()->width());
+            break;
+        }
+    }
+}
+
 TEST_F(ListFixture, HeaderClicksReachTheParentAndArrowsFollowTheSort)
 {
     CXTFlatHeaderCtrl header;
@@ -363,6 +448,38 @@ TEST_F(ListFixture, HeaderClicksReachTheParentAndArrowsFollowTheSort)
     EXPECT_EQ(format(1), 0);
     header.SetSortImage(-1, TRUE);
     EXPECT_EQ(format(0), 0);
+}
+
+TEST_F(ListFixture, SortedColumnFittedToItsHeaderShowsTheCaptionBesideTheArrow)
+{
+    CXTFlatHeaderCtrl header;
+    ASSERT_TRUE(header.SubclassWindow(list.GetHeaderCtrl()->GetSafeHwnd()));
+    header.InitializeHeader(FALSE);
+    // A column after it, so that the fit is not stretched to the list's end.
+    list.InsertColumn(2, "N", LVCFMT_LEFT, 30);
+    // Columns: the caption and the sorted column's direction; the cells are narrower than the
+    // caption, so the header decides the width.
+    const struct {
+        const char* caption;
+        BOOL ascending;
+    } cases[] = { { "Condition", TRUE }, { "Condition", FALSE }, { "\xc4\xb5\xa5\xdc\xb1\xf8\xa5\xf3", TRUE }, { "Symbol of it", TRUE } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.caption << (c.ascending ? " ascending" : " descending"));
+        LVCOLUMN info;
+        info.mask = LVCF_TEXT;
+        info.pszText = const_cast<char*>(c.caption);
+        ASSERT_TRUE(list.SetColumn(1, &info));
+        header.SetSortImage(1, c.ascending);
+        list.SetColumnWidth(0, 40);
+        ASSERT_TRUE(list.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER));
+        const int fitted = list.GetColumnWidth(1);
+        CRect section;
+        ASSERT_TRUE(header.GetItemRect(1, &section));
+        const QImage narrow = Shot(header.GetSafeHwnd(), CRect(section.left, section.top, section.left + fitted, section.bottom));
+        ASSERT_TRUE(list.SetColumnWidth(1, fitted + 200));
+        const QImage wide = Shot(header.GetSafeHwnd(), CRect(section.left, section.top, section.left + fitted + 200, section.bottom));
+        EXPECT_TRUE(ShowsCaptionWhole(narrow, wide, fitted + 100)) << "fitted to " << fitted << " pixels";
+    }
 }
 
 } // namespace

@@ -2,8 +2,15 @@
 // the caller gets for each button and for closing the box.
 #include "DrawingTestApp.h"
 
+#include "platform/core/ModuleState.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -115,6 +122,57 @@ TEST_F(MessageBoxes, NoRealBoxOffTheGuiThread)
     int result = -1;
     std::thread([&] { result = MessageBox(nullptr, "text", "caption", MB_OK); }).join();
     EXPECT_EQ(result, 0);
+}
+
+// Button captions of a module of this test, in both languages.
+constexpr StringResource kTraditional[] = {
+    { IDS_MESSAGE_BOX_OK, "確定" }, { IDS_MESSAGE_BOX_CANCEL, "取消" }, { IDS_MESSAGE_BOX_YES, "是(&Y)" }, { IDS_MESSAGE_BOX_NO, "否(&N)" },
+};
+constexpr StringResource kSimplified[] = {
+    { IDS_MESSAGE_BOX_OK, "确定" }, { IDS_MESSAGE_BOX_CANCEL, "取消" }, { IDS_MESSAGE_BOX_YES, "是(&Y)" }, { IDS_MESSAGE_BOX_NO, "否(&N)" },
+};
+const ResourceModule kCaptionModule { "captions", { kTraditional, kSimplified } };
+AFX_MODULE_STATE g_captionModule { &kCaptionModule };
+
+TEST_F(MessageBoxes, RealBoxShowsTheCaptionsOfTheProcesssLanguage)
+{
+    // columns: code page, button set, the captions on the box, the one the user presses, the answer
+    const struct {
+        unsigned codePage;
+        UINT type;
+        std::vector<std::string> captions;
+        const char* press;
+        int answer;
+    } cases[] = {
+        { CP_BIG5, MB_YESNO, { "否(&N)", "是(&Y)" }, "否(&N)", IDNO },
+        { CP_BIG5, MB_OKCANCEL, { "取消", "確定" }, "確定", IDOK },
+        { CP_GBK, MB_YESNOCANCEL, { "取消", "否(&N)", "是(&Y)" }, "是(&Y)", IDYES },
+        { CP_GBK, MB_OK, { "确定" }, "确定", IDOK },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ", type " << c.type);
+        ASSERT_TRUE(SetProcessCodePage(c.codePage));
+        std::vector<std::string> seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            QAbstractButton* pressed = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                seen.push_back(button->text().toStdString());
+                if (seen.back() == c.press)
+                    pressed = button;
+            }
+            if (pressed != nullptr)
+                pressed->click();
+            else
+                box->reject();
+        });
+        const int answer = MessageBox(nullptr, "text", "caption", c.type);
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, c.captions);
+        EXPECT_EQ(answer, c.answer);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // selection, the pressed-header mouse mode and sorting, best fit, the empty-grid text, and the
 // user's input reaching the window's messages.
 #include "ReportTestGrid.h"
+#include "../../support/HeaderShots.h"
 
 #include "platform/ui/DC.h"
 #include "platform/ui/Keyboard.h"
@@ -255,6 +256,36 @@ TEST(ReportControl, BestFitWidensToTheLongestTextInTheTextFont)
     fixed->EnableResize(FALSE);
     t.grid->GetReportHeader()->BestFit(fixed);
     EXPECT_EQ(fixed->GetWidth(), 80);
+}
+
+// A column best fitted to a caption longer than its cells, then sorted by: the arrow finds room
+// beside the caption, and the caption is not cut.
+TEST(ReportControl, BestFitLeavesRoomForTheSortArrow)
+{
+    const char* const captions[] = { "Condition", "\xc4\xb5\xa5\xdc\xa6\x57\xba\xd9", "Trigger value" };
+    for (const char* caption : captions) {
+        for (const BOOL increasing : { TRUE, FALSE }) {
+            SCOPED_TRACE(testing::Message() << caption << (increasing ? " ascending" : " descending"));
+            TestGrid t;
+            const std::vector<CString> texts { "ab", "abc", "a" };
+            t.Show(3, &texts);
+            CXTPReportColumn* column = t.grid->GetColumns()->GetAt(1);
+            column->SetCaption(caption);
+            column->EnableResize(TRUE);
+            t.grid->GetColumns()->GetAt(0)->SetWidth(10);
+            t.grid->GetColumns()->SetSortColumn(column, increasing);
+            t.grid->GetReportHeader()->BestFit(column);
+            const int fitted = column->GetWidth();
+            const auto shot = [&](int width) {
+                const CRect section = t.grid->GetReportHeader()->GetColumnRect(column);
+                return detail::WidgetOf(t.grid->GetSafeHwnd())->grab(QRect(section.left, section.top, width, section.Height())).toImage();
+            };
+            const QImage narrow = shot(fitted);
+            // Both pictures within the grid's 400 pixels; the caption stands in the middle.
+            column->SetWidth(fitted + 250);
+            EXPECT_TRUE(testing_support::ShowsCaptionWhole(narrow, shot(fitted + 250), fitted + 170)) << "fitted to " << fitted;
+        }
+    }
 }
 
 TEST(ReportControl, EmptyGridShowsTheNoItemsText)
