@@ -416,6 +416,21 @@ TEST_F(ManagerDispatch, AnItemListedUnderItsOwnReadIdIsEvaluatedOncePerRecord)
     EXPECT_EQ(manager.Fini(), 1);
 }
 
+TEST_F(ManagerDispatch, AManagerInitedTwiceIsOfferedEachRecordOnce)
+{
+    Folder folder("twiceinit");
+    folder.WriteList({ { .symbol = "2330.TW", .field = 51 } });
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    bundled::ClearAlertCenterArrivals();
+    // The trade volume condition fires on every trade: once per record, not once per Init.
+    ASSERT_TRUE(Deliver({}));
+    EXPECT_EQ(HistCount("2330.TW"), 1);
+    EXPECT_EQ(bundled::AlertCenterArrivals().size(), 1u);
+    EXPECT_EQ(manager.Fini(), 1);
+}
+
 TEST_F(ManagerDispatch, NotificationOneRebuildsKeysAndSubscriptions)
 {
     Folder folder("notify1");
