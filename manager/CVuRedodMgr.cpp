@@ -25,8 +25,10 @@ END_MESSAGE_MAP()
 
 CVuRedodMgr::CVuRedodMgr(bool canTrade) : m_bCanTrade(canTrade)
 {
-    // The date is process-wide: a new manager starts without a day until Init sets it.
-    m_sCurrentDate.Empty();
+    // The date is process-wide: a new manager starts without a day until Init sets it, unless
+    // another manager is running on it.
+    if (detail::ManagerRegistry::Instance().Empty())
+        m_sCurrentDate.Empty();
 }
 
 CVuRedodMgr::~CVuRedodMgr()
@@ -76,7 +78,11 @@ int CVuRedodMgr::AddHistInfo(const CString& symbolID, AlertInfo* info, long time
         return 0;
 
     CAlertMap<CAlertHistItem>& history = HistMap();
-    if (date > currentDate) {
+    if (m_sCurrentDate.IsEmpty()) {
+        // No day yet (no Init since the process-wide date was emptied): the firing gives it, and
+        // there is no earlier day to save or to clear.
+        m_sCurrentDate.Format("%ld", date);
+    } else if (date > currentDate) {
         // The old day's file is written from this (the proxy's) thread, under the caller's lock.
         StartHistoryDay(date);
     }

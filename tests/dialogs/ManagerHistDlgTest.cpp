@@ -141,6 +141,20 @@ TEST_F(ManagerHistDlg, InitMakesTheWindowAndFiniSavesAndDestroysIt)
     EXPECT_TRUE(std::filesystem::exists(folder / ("AlertHist_" + CVuRedodMgr::GetCurrentDate().str() + ".xml")));
 }
 
+TEST_F(ManagerHistDlg, AManagerMadeWhileAnotherRunsLeavesTheDayAlone)
+{
+    ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
+    const CString today = CVuRedodMgr::GetCurrentDate();
+    Fire("TW:2330", std::atol(today), "1");
+    const TradingManager other;
+    EXPECT_EQ(CVuRedodMgr::GetCurrentDate(), today);
+    // Today's firing is no day change: nothing is saved, nothing cleared.
+    Fire("TW:2317", std::atol(today), "2");
+    EXPECT_EQ(HistoryEntries(), 2);
+    EXPECT_FALSE(std::filesystem::exists(HistFile("")));
+    EXPECT_FALSE(std::filesystem::exists(HistFile(today)));
+}
+
 TEST_F(ManagerHistDlg, DayChangeSavesTheOldDayThroughTheWindow)
 {
     ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
