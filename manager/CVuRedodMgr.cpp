@@ -33,8 +33,19 @@ CVuRedodMgr::CVuRedodMgr(bool canTrade) : m_bCanTrade(canTrade)
 
 CVuRedodMgr::~CVuRedodMgr()
 {
-    // A manager destroyed without Fini must not be offered another record.
+    // A manager destroyed without Fini must not be offered another record, keep its ticks with
+    // the proxy, or leave the shared history window working for it.
     detail::ManagerRegistry::Instance().Remove(this);
+    ChangeTicks(false);
+    m_setTickSymbol.clear();
+    if (m_pHistDlg != nullptr && m_pHistDlg->GetAlertMgr() == this) {
+        {
+            // Saved first, as Fini would: the entries would be lost to the next load of the day.
+            const detail::WriteGuard guard(AlertWLock());
+            SaveHistoryFiles();
+        }
+        DestroyHistDlg();
+    }
     if (!m_bRefTablesSet)
         return;
     CStockKey::FreeTADataInfo();
