@@ -10,9 +10,9 @@
 #include "records/AlertData.h"
 #include "records/Field.h"
 
+#include <map>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct AlertInfo;
@@ -123,8 +123,8 @@ public:
 
     static CAlertMap<CAlertItem>& AlertMap();
     static CAlertMap<CAlertHistItem>& HistMap();
-    // Read ID -> the keys of the items whose symbols report under it, looked up by view.
-    using ReadIDMap = std::unordered_map<CString, std::vector<CString>, detail::CStringHash, detail::CStringEqual>;
+    // Read ID -> the keys of the items whose symbols report under it, in read-ID order.
+    using ReadIDMap = std::map<CString, std::vector<CString>>;
     static ReadIDMap& AlertReadIDMap();
     static CRWLock& AlertWLock();
     static CString GetCurrentDate();
