@@ -186,7 +186,10 @@ protected:
     static CAlertHistDlg* m_pHistDlg;
 
 private:
-    // Destroys the history window (the object goes with it) or deletes a window-less object.
+    // Sets m_pHistDlg under the write lock; called on the user-interface thread only.
+    static void SetHistDlg(CAlertHistDlg* dlg);
+    // Clears m_pHistDlg under the write lock, then destroys the history window (the object goes
+    // with it) or deletes a window-less object.
     static void DestroyHistDlg();
 };
 
