@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <map>
+#include <string_view>
 #include <vector>
 
 class CMapStringToOb;
