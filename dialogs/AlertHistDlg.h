@@ -40,6 +40,8 @@ public:
     // Until the host application is set, arrivals are refused and queued items discarded.
     void SetKTApp(IKTApp* app) { m_pKTApp = app; }
     IKTApp* GetKTApp() const { return m_pKTApp; }
+    // The manager the window works for (its trades, look-ups and settings).
+    CVuRedodMgr* GetAlertMgr() const { return m_pAlertMgr; }
     void SetDataFolder(const CString& folder) { m_sDataFolder = folder; }
     // 1 hides the window and stops it coming up on new alerts (the check box is checked).
     void SetNoShowOnTrigger(int bNoShow);

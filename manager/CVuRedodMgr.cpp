@@ -25,14 +25,27 @@ END_MESSAGE_MAP()
 
 CVuRedodMgr::CVuRedodMgr(bool canTrade) : m_bCanTrade(canTrade)
 {
-    // The date is process-wide: a new manager starts without a day until Init sets it.
-    m_sCurrentDate.Empty();
+    // The date is process-wide: a new manager starts without a day until Init sets it, unless
+    // another manager is running on it.
+    if (detail::ManagerRegistry::Instance().Empty())
+        m_sCurrentDate.Empty();
 }
 
 CVuRedodMgr::~CVuRedodMgr()
 {
-    // A manager destroyed without Fini must not be offered another record.
+    // A manager destroyed without Fini must not be offered another record, keep its ticks with
+    // the proxy, or leave the shared history window working for it.
     detail::ManagerRegistry::Instance().Remove(this);
+    ChangeTicks(false);
+    m_setTickSymbol.clear();
+    if (m_pHistDlg != nullptr && m_pHistDlg->GetAlertMgr() == this) {
+        {
+            // Saved first, as Fini would: the entries would be lost to the next load of the day.
+            const detail::WriteGuard guard(AlertWLock());
+            SaveHistoryFiles();
+        }
+        DestroyHistDlg();
+    }
     if (!m_bRefTablesSet)
         return;
     CStockKey::FreeTADataInfo();
@@ -76,7 +89,11 @@ int CVuRedodMgr::AddHistInfo(const CString& symbolID, AlertInfo* info, long time
         return 0;
 
     CAlertMap<CAlertHistItem>& history = HistMap();
-    if (date > currentDate) {
+    if (m_sCurrentDate.IsEmpty()) {
+        // No day yet (no Init since the process-wide date was emptied): the firing gives it, and
+        // there is no earlier day to save or to clear.
+        m_sCurrentDate.Format("%ld", date);
+    } else if (date > currentDate) {
         // The old day's file is written from this (the proxy's) thread, under the caller's lock.
         StartHistoryDay(date);
     }

@@ -10,9 +10,9 @@
 #include "records/AlertData.h"
 #include "records/Field.h"
 
+#include <map>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct AlertInfo;
@@ -123,8 +123,8 @@ public:
 
     static CAlertMap<CAlertItem>& AlertMap();
     static CAlertMap<CAlertHistItem>& HistMap();
-    // Read ID -> the keys of the items whose symbols report under it, looked up by view.
-    using ReadIDMap = std::unordered_map<CString, std::vector<CString>, detail::CStringHash, detail::CStringEqual>;
+    // Read ID -> the keys of the items whose symbols report under it, in read-ID order.
+    using ReadIDMap = std::map<CString, std::vector<CString>>;
     static ReadIDMap& AlertReadIDMap();
     static CRWLock& AlertWLock();
     static CString GetCurrentDate();
@@ -186,7 +186,10 @@ protected:
     static CAlertHistDlg* m_pHistDlg;
 
 private:
-    // Destroys the history window (the object goes with it) or deletes a window-less object.
+    // Sets m_pHistDlg under the write lock; called on the user-interface thread only.
+    static void SetHistDlg(CAlertHistDlg* dlg);
+    // Clears m_pHistDlg under the write lock, then destroys the history window (the object goes
+    // with it) or deletes a window-less object.
     static void DestroyHistDlg();
 };
 

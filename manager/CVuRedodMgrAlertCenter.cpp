@@ -140,8 +140,9 @@ constexpr double Item::* kValueMembers[] = {
 
 int CVuRedodMgr::OnKTSymbolAlertDataArrival(AlertDataNotify::AlertData* record, KTSymbolAlertCenterDataItem& item)
 {
-    FillCommon(item, m_lTriggerTime, m_sKTSymbolID, m_sKTCondition, m_sKTField, m_sKTNote);
+    // Taken first: the proxy's thread writes the texts and the date under it.
     const detail::WriteGuard guard(AlertWLock());
+    FillCommon(item, m_lTriggerTime, m_sKTSymbolID, m_sKTCondition, m_sKTField, m_sKTNote);
     if (record == nullptr || FindAlertItem(m_sKTSymbolID, [](const CAlertItem&) { return true; }) == nullptr)
         return 1;
 
@@ -175,9 +176,10 @@ int CVuRedodMgr::OnKTSymbolAlertDataArrival(AlertDataNotify::AlertData* record, 
 
 int CVuRedodMgr::OnKTSymbolAlertDataArrival(KTSymbolAlertCenterDataItem& item, int tick1, int tick2)
 {
-    FillCommon(item, m_lTriggerTime, m_sKTSymbolID, m_sKTCondition, m_sKTField, m_sKTNote);
-    // Held to the end: GetNewStockKey must not delete the key while it is read.
+    // Taken first, as the texts and the date are written under it, and held to the end:
+    // GetNewStockKey must not delete the key while it is read.
     const detail::WriteGuard guard(AlertWLock());
+    FillCommon(item, m_lTriggerTime, m_sKTSymbolID, m_sKTCondition, m_sKTField, m_sKTNote);
     const CAlertItem* const alert =
         FindAlertItem(m_sKTSymbolID, [](const CAlertItem& candidate) { return candidate.m_pStockKey != nullptr; });
     if (alert == nullptr)

@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CMapStringToOb;
@@ -18,7 +18,7 @@ namespace detail {
 
 class DispatchIndex {
 public:
-    using ReadIDMap = std::unordered_map<CString, std::vector<CString>, CStringHash, CStringEqual>;
+    using ReadIDMap = std::map<CString, std::vector<CString>>;
 
     // The longest key a record can carry (its symbol ID); the maps' longer keys are never asked
     // for, though they may still be among the slots of a shorter read ID.

@@ -38,23 +38,32 @@ bool CanCreateWindows() { return detail::HasGuiApp(); }
 
 } // namespace
 
+void CVuRedodMgr::SetHistDlg(CAlertHistDlg* dlg)
+{
+    // The proxy's thread reads the pointer under the lock (a day change saves through the window);
+    // only this thread writes it, so reads here need no lock.
+    const detail::WriteGuard guard(AlertWLock());
+    m_pHistDlg = dlg;
+}
+
 void CVuRedodMgr::DestroyHistDlg()
 {
     CAlertHistDlg* const dlg = m_pHistDlg;
-    m_pHistDlg = nullptr;
     if (dlg == nullptr)
         return;
-    // Destroying the window deletes the object.
+    SetHistDlg(nullptr);
+    // Outside the lock: once the pointer is cleared no other thread can reach the window, and the
+    // window's destruction must not wait on a record's evaluation.
     if (dlg->GetSafeHwnd() != nullptr)
-        dlg->DestroyWindow();
+        dlg->DestroyWindow(); // deletes the object
     else
         delete dlg;
 }
 
 void CVuRedodMgr::OnHistDlgDestroyed(const CAlertHistDlg* dlg)
 {
-    if (m_pHistDlg == dlg)
-        m_pHistDlg = nullptr;
+    if (dlg != nullptr && m_pHistDlg == dlg)
+        SetHistDlg(nullptr);
 }
 
 int CVuRedodMgr::InitDlgUi(CWnd* parent)
@@ -71,7 +80,7 @@ int CVuRedodMgr::InitDlgUi(CWnd* parent)
             return 0;
         }
         dlg->SetOwner(parent);
-        m_pHistDlg = dlg.release();
+        SetHistDlg(dlg.release());
         CPtrList handles;
         handles.AddTail(m_pHistDlg->GetSafeHwnd());
         lmSetFilterHwnd(&handles, 0);
@@ -87,7 +96,7 @@ int CVuRedodMgr::AlertHistory(const char* dataFolder, CVuRedodMgr* mgr, CWnd* pa
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     try {
         if (m_pHistDlg == nullptr)
-            m_pHistDlg = std::make_unique<CAlertHistDlg>(dataFolder != nullptr ? dataFolder : "", mgr, parent).release();
+            SetHistDlg(std::make_unique<CAlertHistDlg>(dataFolder != nullptr ? dataFolder : "", mgr, parent).release());
         if (m_pHistDlg->GetSafeHwnd() == nullptr) {
             if (!CanCreateWindows() || !m_pHistDlg->Create(IDD_ALERT_HISTORY, nullptr)) {
                 DestroyHistDlg();

@@ -26,6 +26,9 @@ void ManagerRegistry::Ended()
 void ManagerRegistry::Add(CVuRedodMgr* manager)
 {
     const std::lock_guard lock(m_writer);
+    // A manager Init'ed again is offered each record once, not once per Init.
+    if (m_owned != nullptr && m_owned->Contains(manager))
+        return;
     auto next = std::make_unique<Snapshot>();
     if (m_owned != nullptr)
         next->managers = m_owned->managers;

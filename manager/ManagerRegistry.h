@@ -25,9 +25,12 @@ class ManagerRegistry {
 public:
     static ManagerRegistry& Instance();
 
+    // A manager registered already stays where it is.
     void Add(CVuRedodMgr* manager);
     void Remove(const CVuRedodMgr* manager);
     void Clear();
+    // Whether no manager is registered (none is initialised).
+    bool Empty() const { return m_current.load() == nullptr; }
 
     template <class Call>
     void ForEach(Call&& call);

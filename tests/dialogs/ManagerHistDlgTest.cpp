@@ -141,6 +141,47 @@ TEST_F(ManagerHistDlg, InitMakesTheWindowAndFiniSavesAndDestroysIt)
     EXPECT_TRUE(std::filesystem::exists(folder / ("AlertHist_" + CVuRedodMgr::GetCurrentDate().str() + ".xml")));
 }
 
+TEST_F(ManagerHistDlg, AManagerMadeWhileAnotherRunsLeavesTheDayAlone)
+{
+    ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
+    const CString today = CVuRedodMgr::GetCurrentDate();
+    Fire("TW:2330", std::atol(today), "1");
+    const TradingManager other;
+    EXPECT_EQ(CVuRedodMgr::GetCurrentDate(), today);
+    // Today's firing is no day change: nothing is saved, nothing cleared.
+    Fire("TW:2317", std::atol(today), "2");
+    EXPECT_EQ(HistoryEntries(), 2);
+    EXPECT_FALSE(std::filesystem::exists(HistFile("")));
+    EXPECT_FALSE(std::filesystem::exists(HistFile(today)));
+}
+
+TEST_F(ManagerHistDlg, AManagerDestroyedWithoutFiniSavesAndTakesItsWindowAlong)
+{
+    ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
+    CAlertHistDlg* const own = manager.AlertHistDlg();
+    ASSERT_NE(own, nullptr);
+    {
+        const TradingManager passerBy;
+    }
+    EXPECT_EQ(manager.AlertHistDlg(), own) << "a window of another manager stays";
+    EXPECT_EQ(manager.Fini(), 1);
+
+    auto doomed = std::make_unique<TradingManager>();
+    ASSERT_EQ(doomed->Init(folder.c_str(), "u", nullptr, "/s/"), 1);
+    ASSERT_NE(doomed->AlertHistDlg(), nullptr);
+    const HWND window = doomed->AlertHistDlg()->GetSafeHwnd();
+    const CString today = CVuRedodMgr::GetCurrentDate();
+    AlertInfo info {};
+    {
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        ASSERT_EQ(doomed->AddHistInfo("TW:2330", &info, 100, std::atol(today), "1"), 1);
+    }
+    doomed.reset();
+    EXPECT_EQ(manager.AlertHistDlg(), nullptr);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(EntriesOf(HistFile(today)), std::vector<std::string> { "1" });
+}
+
 TEST_F(ManagerHistDlg, DayChangeSavesTheOldDayThroughTheWindow)
 {
     ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);

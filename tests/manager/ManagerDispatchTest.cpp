@@ -351,6 +351,19 @@ TEST_F(ManagerDispatch, ReadIdRecordsReachTheItemsListedUnderThem)
     }
 }
 
+TEST_F(ManagerDispatch, TheReadIdMapIsWalkedInReadIdOrder)
+{
+    Folder folder("readidorder");
+    folder.WriteList({ { "TXF.TF" }, { "2330.TW" }, { "0700.HK" }, { "2317.TW" }, { "MXF.TF" }, { "600519.SH" } });
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    std::vector<std::string> readIds;
+    for (const auto& [readId, keys] : CVuRedodMgr::AlertReadIDMap())
+        readIds.push_back(readId.str());
+    EXPECT_EQ(readIds, (std::vector<std::string> { "00700.HK", "2317.TW", "2330.TW", "600519.SH", "MXF1.TF", "TXF1.TF" }));
+    EXPECT_EQ(manager.Fini(), 1);
+}
+
 // At its first item, takes TXF.TF out of the alert map and files a dozen items that fire on any
 // trade, one of which takes the place TXF.TF had: a host that changes the map from inside a
 // dispatch.
@@ -410,6 +423,21 @@ TEST_F(ManagerDispatch, AnItemListedUnderItsOwnReadIdIsEvaluatedOncePerRecord)
     ASSERT_NE(found, CVuRedodMgr::AlertReadIDMap().end());
     ASSERT_EQ(found->second, std::vector<CString> { "2330.TW" });
     bundled::ClearAlertCenterArrivals();
+    ASSERT_TRUE(Deliver({}));
+    EXPECT_EQ(HistCount("2330.TW"), 1);
+    EXPECT_EQ(bundled::AlertCenterArrivals().size(), 1u);
+    EXPECT_EQ(manager.Fini(), 1);
+}
+
+TEST_F(ManagerDispatch, AManagerInitedTwiceIsOfferedEachRecordOnce)
+{
+    Folder folder("twiceinit");
+    folder.WriteList({ { .symbol = "2330.TW", .field = 51 } });
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    bundled::ClearAlertCenterArrivals();
+    // The trade volume condition fires on every trade: once per record, not once per Init.
     ASSERT_TRUE(Deliver({}));
     EXPECT_EQ(HistCount("2330.TW"), 1);
     EXPECT_EQ(bundled::AlertCenterArrivals().size(), 1u);

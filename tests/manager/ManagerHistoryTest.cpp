@@ -130,6 +130,19 @@ TEST_F(ManagerHistory, ALaterDateStartsANewDayAndAnEarlierOneJoinsIt)
     EXPECT_EQ(int{ HistoryOf("2330.TW")->GetHistInfo(1)->Date }, 20240105);
 }
 
+TEST_F(ManagerHistory, AFiringWithoutADayGivesTheDayAndClearsNothing)
+{
+    TestManager::SetCurrentDate("");
+    auto* kept = new CAlertHistItem("2317.TW");
+    CVuRedodMgr::HistMap().SetAt("2317.TW", kept);
+    AlertInfo info = Fired("600");
+    EXPECT_EQ(m_manager.AddHistInfo("2330.TW", &info, 100, 20240105, "1"), 1);
+    EXPECT_EQ(CVuRedodMgr::GetCurrentDate(), CString("20240105"));
+    EXPECT_EQ(HistoryOf("2317.TW"), kept);
+    ASSERT_NE(HistoryOf("2330.TW"), nullptr);
+    EXPECT_EQ(HistoryOf("2330.TW")->GetInfoCount(), 1);
+}
+
 TEST_F(ManagerHistory, WithoutASymbolTableNothingIsRecorded)
 {
     CVuRedodMgr bare(false);

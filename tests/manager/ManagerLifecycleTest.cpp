@@ -251,12 +251,16 @@ TEST_F(ManagerLifecycle, DestroyedManagerWithoutFiniIsNoLongerOffered)
 {
     Folder folder("destroyed");
     folder.WriteList({ "2330.TW" });
+    const int base = bundled::SubscriptionCount("2330.TW", 1);
     TestManager survivor;
     ASSERT_EQ(survivor.Init(folder.Path(), "u", nullptr, "/s/"), 1);
     {
         auto doomed = std::make_unique<TestManager>();
         ASSERT_EQ(doomed->Init(folder.Path(), "u", nullptr, "/s/"), 1);
+        EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), base + 2);
     }
+    // Its ticks went with it; the survivor's stay.
+    EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), base + 1);
     // The second Init reloaded the list; the survivor alone records the firing, and the
     // destroyed manager's tables were freed without releasing the survivor's.
     ASSERT_TRUE(Deliver("2330.TW", 500000));
@@ -266,6 +270,7 @@ TEST_F(ManagerLifecycle, DestroyedManagerWithoutFiniIsNoLongerOffered)
     const ExchInfo* exchanges = nullptr;
     EXPECT_GT(CStockKey::GetExchInfo(&exchanges), 0);
     EXPECT_EQ(survivor.Fini(), 1);
+    EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), base);
 }
 
 TEST_F(ManagerLifecycle, ResetFolderAndReloadsFollowTheFolder)

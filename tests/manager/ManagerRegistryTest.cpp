@@ -47,6 +47,18 @@ protected:
     ManagerRegistry& registry = ManagerRegistry::Instance();
 };
 
+TEST_F(Registry, AManagerAddedAgainKeepsItsOnePlace)
+{
+    registry.Add(Fake(1));
+    registry.Add(Fake(0));
+    EXPECT_EQ(Names(registry), "012");
+    EXPECT_FALSE(registry.Empty());
+    registry.Remove(Fake(1));
+    EXPECT_EQ(Names(registry), "02");
+    registry.Clear();
+    EXPECT_TRUE(registry.Empty());
+}
+
 TEST_F(Registry, ChangesMadeByADeliveryOnItsOwnThread)
 {
     // Managers 0, 1, 2 are registered; when manager 0 is offered the record, the delivery makes
