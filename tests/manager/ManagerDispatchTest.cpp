@@ -36,6 +36,7 @@
 #include <set>
 #include <utility>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -83,7 +84,9 @@ void FillMap(CAlertMap<CAlertItem>& map, const std::vector<ItemSpec>& items, boo
 // A data folder under the temporary directory with an alert list, removed at the end.
 class Folder {
 public:
-    explicit Folder(const std::string& name) : m_path(fs::temp_directory_path() / ("vuredod-dtests-" + name))
+    // The process ID keeps the folder apart from the same test of a suite run at the same time.
+    explicit Folder(const std::string& name)
+        : m_path(fs::temp_directory_path() / ("vuredod-dtests-" + std::to_string(::getpid()) + "-" + name))
     {
         fs::remove_all(m_path);
         fs::create_directories(m_path);

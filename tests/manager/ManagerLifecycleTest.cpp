@@ -23,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -45,7 +46,9 @@ AlertInfo* Condition(const char* value1, bool enabled = true)
 // A data folder under the test's temporary directory, removed at the end.
 class Folder {
 public:
-    explicit Folder(const std::string& name) : m_path(fs::temp_directory_path() / ("vuredod-dispatch-" + name))
+    // The process ID keeps the folder apart from the same test of a suite run at the same time.
+    explicit Folder(const std::string& name)
+        : m_path(fs::temp_directory_path() / ("vuredod-dispatch-" + std::to_string(::getpid()) + "-" + name))
     {
         fs::remove_all(m_path);
         fs::create_directories(m_path);
