@@ -209,6 +209,14 @@ TEST_F(Evaluation, EdgeTriggeredComparisonsFireAsTheValueComesInside)
         { "tick volume greater 100: level", 3, 51, "100", "", { 150, 150, 90, 200 }, { true, true, false, true } },
         { "bid cross 100", 2, 49, "100", "", { 9900, 10100, 10200, 9800 }, { false, true, false, true } },
         { "bid cross 100, first equal", 2, 49, "100", "", { 10000, 10100, 9900 }, { false, false, true } },
+        // Touching the threshold from either side neither fires nor takes a side: the value
+        // coming back does not fire, going through does.
+        { "bid cross 100, touched from below", 2, 49, "100", "", { 9900, 10000, 9900, 10000, 10100 },
+          { false, false, false, false, true } },
+        { "bid cross 100, touched from above", 2, 49, "100", "", { 10100, 10000, 10100, 10000, 9900 },
+          { false, false, false, false, true } },
+        { "last price cross 100, touched from above", 2, 48, "100", "", { 10000, 10100, 10000, 9900 },
+          { false, false, false, true } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,6 +487,29 @@ TEST_F(Evaluation, AbsentDateOrRecordLeavesTheStateAlone)
     EXPECT_FALSE(CAlertItem::IsFirstDataMatch(nullptr, 105, info));
     EXPECT_EQ(StateOf(*info), before);
     delete info;
+}
+
+TEST_F(Evaluation, RecordsWithoutADateFireNoComparisonThroughCheckData)
+{
+    // Columns: field 3 of the record (0 or the marker: no date). Each condition would fire at once
+    // on a last price and bid of 105.00 with a date; without one, only LastTick shows the record.
+    for (const double date : { 0.0, static_cast<double>(kNoValue) }) {
+        SCOPED_TRACE(testing::Message() << "date " << date);
+        CAlertItem item("2330.TW");
+        item.AddAlertInfo(Condition(3, 48, "100"));
+        item.AddAlertInfo(Condition(1, 48, "100", "110"));
+        item.AddAlertInfo(Condition(4, 49, "110"));
+        item.AddAlertInfo(Condition(2, 49, "100"));
+        RecordSpec spec;
+        spec.quote = { { 3, date } };
+        spec.tick = { { 48, 10500 }, { 49, 10500 } };
+        Record record(spec);
+        EXPECT_FALSE(item.CheckData(&m_manager, record.get()));
+        for (int i = 0; i < item.GetInfoCount(); ++i)
+            EXPECT_EQ(StateOf(*item.GetAlertInfo(i)), (State { 0, 1, 2, 0, 7 })) << "condition " << i;
+        EXPECT_EQ(CVuRedodMgr::HistMap().GetCount(), 0);
+        EXPECT_TRUE(bundled::AlertCenterArrivals().empty());
+    }
 }
 
 TEST_F(Evaluation, AbbreviatedVolumeTextComparesMultipliedBack)

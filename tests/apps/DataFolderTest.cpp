@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -28,7 +29,9 @@ namespace fs = std::filesystem;
 
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& name) : m_path(fs::temp_directory_path() / ("vuredod-app-" + name))
+    // The process ID keeps the folder apart from the same test of a suite run at the same time.
+    explicit TempFolder(const std::string& name)
+        : m_path(fs::temp_directory_path() / ("vuredod-app-" + std::to_string(::getpid()) + "-" + name))
     {
         fs::remove_all(m_path);
     }

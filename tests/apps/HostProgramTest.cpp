@@ -79,10 +79,13 @@ std::vector<std::string> Split(const std::string& line, const std::string& separ
     return parts;
 }
 
-// A scratch folder for one test, removed at the end.
+// A scratch folder for one test, removed at the end. The process ID keeps it apart from the same
+// test of another run of the suite at the same time (another build, another checkout), which
+// would otherwise empty it under the running program.
 class Scratch {
 public:
-    explicit Scratch(const std::string& name) : m_path(fs::temp_directory_path() / ("vuredod-app-run-" + name))
+    explicit Scratch(const std::string& name)
+        : m_path(fs::temp_directory_path() / ("vuredod-app-run-" + std::to_string(::getpid()) + "-" + name))
     {
         fs::remove_all(m_path);
         fs::create_directories(m_path);

@@ -282,6 +282,19 @@ TEST_F(HistDlgTest, ClearKeepsTheNoticeAndTheFile)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+TEST_F(HistDlgTest, TheNoticeShowsTheNewestAlertOfADrain)
+{
+    dlg->SetKTApp(&app);
+    // Three alerts queued before one notification: the one that came last is the newest.
+    Deliver({ MakeItem("A", 93000, "first"), MakeItem("B", 93001, "second"), MakeItem("C", 93002, "third") });
+    ASSERT_EQ(dlg->GetRowCount(), 3);
+    EXPECT_NE(dlg->GetHeadline().Find("third"), -1) << dlg->GetHeadline().GetString();
+    CString time;
+    dlg->GetDlgItemText(IDC_HIST_TIME, time);
+    EXPECT_NE(time.Find("09:30:02"), -1) << time.GetString();
+    EXPECT_EQ(dlg->GetDetail(), CString("detail of C"));
+}
+
 TEST_F(HistDlgTest, OrderActionPassesPriceAndDirection)
 {
     dlg->SetKTApp(&app);
@@ -385,12 +398,27 @@ TEST_F(HistDlgTest, HeaderClickResortsAndTheSelectionFollowsItsRow)
 TEST_F(HistDlgTest, ColumnsOnlyWiden)
 {
     dlg->SetKTApp(&app);
-    Deliver({ MakeItem("A-very-long-symbol-identifier-that-needs-room", 93000, "a long alert condition name here") });
     CXTPReportColumns* const columns = dlg->GetReport()->GetColumns();
-    const int wide = columns->GetAt(HistRowStore::kAlertName)->GetWidth();
-    EXPECT_GE(wide, static_cast<int>(dlg->GetColumnWidths()[HistRowStore::kAlertName]) + 6);
+    // The action column keeps its frame's width and cannot be resized: its caption is narrower.
+    EXPECT_EQ(columns->GetAt(HistRowStore::kAction)->GetWidth(), 38);
+    EXPECT_FALSE(columns->GetAt(HistRowStore::kAction)->IsResizable());
+    auto item = MakeItem("A-very-long-symbol-identifier-that-needs-room", 93000, "a long alert condition name here");
+    item.m_sNote = detail::HostString("a note long enough to need more than the column's first width");
+    Deliver({ item });
+    // Columns that a long text widens: at least that text's width and the margin of 6 pixels.
+    const int widened[] = { HistRowStore::kSymbol, HistRowStore::kAlertName, HistRowStore::kNote };
+    std::vector<int> wide;
+    for (const int column : widened) {
+        SCOPED_TRACE(testing::Message() << "column " << column);
+        wide.push_back(columns->GetAt(column)->GetWidth());
+        EXPECT_GT(wide.back(), 100);
+        EXPECT_GE(wide.back(), static_cast<int>(dlg->GetColumnWidths()[column]) + 6);
+    }
+    EXPECT_EQ(columns->GetAt(HistRowStore::kAction)->GetWidth(), 38);
     Deliver({ MakeItem("B", 93001, "x") });
-    EXPECT_EQ(columns->GetAt(HistRowStore::kAlertName)->GetWidth(), wide);
+    for (std::size_t i = 0; i < std::size(widened); ++i)
+        EXPECT_EQ(columns->GetAt(widened[i])->GetWidth(), wide[i]) << "column " << widened[i];
+    EXPECT_EQ(columns->GetAt(HistRowStore::kAction)->GetWidth(), 38);
 }
 
 } // namespace

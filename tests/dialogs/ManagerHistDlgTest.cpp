@@ -4,6 +4,7 @@
 
 #include "alerts/AlertInfo.h"
 #include "alerts/AlertItem.h"
+#include "host/bundled/HostWindows.h"
 #include "manager/UnsavedHistory.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
@@ -182,6 +183,19 @@ TEST_F(ManagerHistDlg, AManagerDestroyedWithoutFiniSavesAndTakesItsWindowAlong)
     EXPECT_EQ(EntriesOf(HistFile(today)), std::vector<std::string> { "1" });
 }
 
+TEST_F(ManagerHistDlg, InitGivesTheWindowTheHostsOwnerAndItsMessageFilter)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, "Host", "", 0, 0, 0, 0, 0, nullptr, nullptr));
+    ASSERT_EQ(manager.Init(folder.c_str(), "u", &owner, "/s/"), 1);
+    CAlertHistDlg* const dlg = manager.AlertHistDlg();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->GetOwner(), &owner);
+    EXPECT_TRUE(bundled::IsFilterWindow(dlg->GetSafeHwnd()));
+    manager.Fini();
+    owner.DestroyWindow();
+}
+
 TEST_F(ManagerHistDlg, DayChangeSavesTheOldDayThroughTheWindow)
 {
     ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
@@ -305,16 +319,21 @@ TEST_F(ManagerHistDlg, TodaysHistoryThatDoesNotParseIsKeptAsideByTheSaveThatRepl
 
 TEST_F(ManagerHistDlg, AlertHistoryShowsClosesAndMakesTheWindowWhenMissing)
 {
-    // Columns: close flag; visible afterwards. Each starts without a window.
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, "Host", "", 0, 0, 0, 0, 0, nullptr, nullptr));
+    // Columns: close flag; visible afterwards. Each starts without a window, and either makes
+    // one, owned by the parent given.
     const struct {
         int close;
         bool visible;
     } cases[] = { { 0, true }, { 1, false } };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "close " << c.close);
-        ASSERT_EQ(CVuRedodMgr::AlertHistory(folder.c_str(), &manager, nullptr, c.close), 1);
+        ASSERT_EQ(CVuRedodMgr::AlertHistory(folder.c_str(), &manager, &owner, c.close), 1);
         CAlertHistDlg* const dlg = manager.AlertHistDlg();
         ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(IsWindow(dlg->GetSafeHwnd()));
+        EXPECT_EQ(dlg->GetOwner(), &owner);
         EXPECT_EQ(dlg->IsWindowVisible() != FALSE, c.visible);
         // Closing hides; the window lives on and comes back.
         EXPECT_EQ(CVuRedodMgr::AlertHistory(folder.c_str(), &manager, nullptr, 1), 1);
@@ -330,6 +349,7 @@ TEST_F(ManagerHistDlg, AlertHistoryShowsClosesAndMakesTheWindowWhenMissing)
     }
     manager.SetAlertHistSys(1);
     EXPECT_EQ(manager.RemoveAlertHistDlg(&app), 0);
+    owner.DestroyWindow();
 }
 
 TEST_F(ManagerHistDlg, KeysReachTheWindowThroughTheManager)

@@ -4,6 +4,7 @@
 #include "host/KTSymbolAlertCenterDataItem.h"
 #include "host/bundled/QuoteStore.h"
 #include "host/bundled/RecordBuilder.h"
+#include "host/bundled/SymbolDirectory.h"
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
@@ -220,11 +221,33 @@ TEST_F(AlertCenterFill, OperationEightNeedsAQuoteKey)
     EXPECT_EQ(IntAt(item, 264), 1);
 }
 
+// The symbols of the table below for the test's life: those of the bundled directory, and a
+// calendar spread (type 4) and a foreign future (type 11), of which it has none.
+class FillDirectory {
+public:
+    FillDirectory()
+    {
+        // columns: id|exchange|code|name|name|type|subtype|decimals|trade unit|read ID|previous close
+        bundled::InstallDirectory(bundled::SymbolDirectory::Parse("2330.TW|1|2330|TSMC|TSMC|1|0|2|1000|2330.TW|104500\n"
+                                                                  "2317.TW|1|2317|HH|HH|1|0|2|1000|2317.TW|18550\n"
+                                                                  "00878.TW|1|00878|CU|CU|12|0|2|1000|00878.TW|2215\n"
+                                                                  "TXF.TF|3|TXF|TXF|TXF|2|0|0|1|TXF1.TF|22950\n"
+                                                                  "TXO.TF|3|TXO|TXO|TXO|3|0|1|1|TXO1.TF|3850\n"
+                                                                  "TXS.TF|3|TXS|TXS|TXS|4|0|0|1|TXS.TF|50\n"
+                                                                  "NQF.TF|3|NQF|NQF|NQF|11|0|2|1|NQF.TF|1800000\n"));
+    }
+    ~FillDirectory() { bundled::InstallDirectory(bundled::SymbolDirectory::Bundled()); }
+    FillDirectory(const FillDirectory&) = delete;
+    FillDirectory& operator=(const FillDirectory&) = delete;
+};
+
 TEST_F(AlertCenterFill, FromQuoteKeyByTheSymbolsType)
 {
-    // symbol, fields of the delivered record, then the expected trade unit (10000 for futures and
-    // options, the directory's otherwise), last price and tick volume (lots x unit; lots plus odd
-    // shares for type 12); the last price starts at 7, which a key without one leaves as it is.
+    // symbol, fields of the delivered record, then the expected trade unit (10000 for futures,
+    // spreads, foreign futures and options, the directory's otherwise), last price and tick volume
+    // (lots x unit; lots plus odd shares for type 12); the last price starts at 7, which a key
+    // without one leaves as it is.
+    const FillDirectory directory;
     const struct {
         const char* symbol;
         QuoteFields quote;
@@ -233,6 +256,9 @@ TEST_F(AlertCenterFill, FromQuoteKeyByTheSymbolsType)
         double last, tickVolume;
     } cases[] = {
         { "TXO.TF", { { 6, 3850 } }, { { 48, 3900 }, { 51, 4 } }, 10000, 390, 40000 },
+        { "TXF.TF", { { 6, 17800 } }, { { 48, 17850 }, { 51, 4 } }, 10000, 17850, 40000 },
+        { "TXS.TF", { { 6, 50 } }, { { 48, 45 }, { 51, 3 } }, 10000, 45, 30000 },
+        { "NQF.TF", { { 6, 1800000 } }, { { 48, 1800025 }, { 51, 2 } }, 10000, 18000.25, 20000 },
         { "2330.TW", { { 6, 104500 } }, { { 48, 104550 }, { 51, 5 } }, 1000, 1045.5, 5000 },
         { "00878.TW", { { 6, 2215 } }, { { 48, 2220 }, { 51, 3 }, { 229, 500 } }, 1000, 22.2, 3.5 },
         { "2317.TW", { { 6, 18550 } }, { { 49, 18500 }, { 51, 2 } }, 1000, 7, 2000 },

@@ -36,6 +36,7 @@
 #include <set>
 #include <utility>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,14 +48,15 @@ using TestManager = testing_support::HostedManager;
 using testing_support::TypeHolding;
 
 // A field at or above value1. For the last price (Field 48) it fires on the first record that
-// trades there; for the trade volume (Field 51) on every trade that large.
-AlertInfo* Condition(const char* value1, bool enabled = true, std::int32_t field = 48)
+// trades there; for the trade volume (Field 51) on every trade that large; for the inner volume
+// (Field 14, source -10) on every record that carries one.
+AlertInfo* Condition(const char* value1, bool enabled = true, std::int32_t field = 48, std::int32_t tickId = 1)
 {
     auto* info = new AlertInfo;
     InitAlertInfo(*info);
     info->Type = 3;
     info->Field = field;
-    info->TickID = 1;
+    info->TickID = tickId;
     info->Check = enabled ? 1 : 0;
     std::strncpy(info->Value1, value1, sizeof info->Value1 - 1);
     return info;
@@ -64,6 +66,7 @@ struct ItemSpec {
     const char* symbol;
     bool enabled = true;
     std::int32_t field = 48;
+    std::int32_t tickId = 1;
 };
 
 void FillMap(CAlertMap<CAlertItem>& map, const std::vector<ItemSpec>& items, bool sound = false, const CString& soundPath = "")
@@ -73,7 +76,7 @@ void FillMap(CAlertMap<CAlertItem>& map, const std::vector<ItemSpec>& items, boo
     map.SetSoundPath(soundPath);
     for (const ItemSpec& spec : items) {
         auto* item = new CAlertItem(spec.symbol);
-        item->AddAlertInfo(Condition("1", spec.enabled, spec.field));
+        item->AddAlertInfo(Condition("1", spec.enabled, spec.field, spec.tickId));
         map.SetAt(spec.symbol, item);
     }
 }
@@ -81,7 +84,9 @@ void FillMap(CAlertMap<CAlertItem>& map, const std::vector<ItemSpec>& items, boo
 // A data folder under the temporary directory with an alert list, removed at the end.
 class Folder {
 public:
-    explicit Folder(const std::string& name) : m_path(fs::temp_directory_path() / ("vuredod-dtests-" + name))
+    // The process ID keeps the folder apart from the same test of a suite run at the same time.
+    explicit Folder(const std::string& name)
+        : m_path(fs::temp_directory_path() / ("vuredod-dtests-" + std::to_string(::getpid()) + "-" + name))
     {
         fs::remove_all(m_path);
         fs::create_directories(m_path);
@@ -112,6 +117,7 @@ struct Record {
     std::int32_t last = 5000;
     std::int32_t field5 = -1; // -1: the record holds no Field 5
     std::int16_t exchange = -1; // -1: the exchange of the symbol's suffix
+    std::int32_t innerVolume = -1; // -1: the record holds no Field 14
 };
 
 // Builds the record and hands it to the proxy's callbacks.
@@ -127,6 +133,8 @@ bool Deliver(const Record& r)
     } else {
         event.quoteFields = { { 3, 1704427200 }, { 6, static_cast<double>(r.last) } };
     }
+    if (r.innerVolume >= 0)
+        event.quoteFields.emplace_back(14, static_cast<double>(r.innerVolume));
     event.tickFields = { { 47, 32707 }, { 48, r.last }, { 51, 5 } };
     event.quoteType = TypeHolding(event.quoteFields, 24, bundled::QuoteTypeHolds);
     event.tickType = TypeHolding(event.tickFields, 52, bundled::TickTypeHolds);
@@ -218,18 +226,24 @@ protected:
 TEST_F(ManagerDispatch, KeysKindsFieldFiveAndSound)
 {
     // Columns: the record, SetShowAletMsg, the map's sound flag, then the expected history entries
-    // of 2330.TW and whether the map's sound file is played. Kinds 0 and 3 are looked up only; a
-    // kind-1 record is evaluated, but only for quote-change fields, so this last-price condition
-    // stays quiet; Field 5 = 49 ('1') drops the record; exchange 10 has no suffix (empty key).
+    // of 2330.TW and whether the map's sound file is played, and the item's condition (a last
+    // price at or above 1 unless named). Kinds 0 and 3 are looked up only; a kind-1 record is
+    // evaluated, but only for quote-change fields, so a last-price condition stays quiet and an
+    // inner-volume one fires; Field 5 = 49 ('1') drops the record; exchange 10 has no suffix
+    // (empty key).
+    const ItemSpec innerVolume { "2330.TW", true, 14, -10 };
     struct Case {
         Record record;
         int show;
         bool sound;
         int history;
         bool played;
+        ItemSpec item = { "2330.TW" };
     } const cases[] = {
         { { .kind = 2 }, 1, true, 1, true },
         { { .kind = 1 }, 1, true, 0, false },
+        { { .kind = 1, .innerVolume = 150 }, 1, true, 1, true, innerVolume },
+        { { .kind = 0, .innerVolume = 150 }, 1, true, 0, false, innerVolume },
         { { .kind = 0 }, 1, true, 0, false },
         { { .kind = 3 }, 1, true, 0, false },
         { { .kind = 2 }, 0, true, 1, false },
@@ -240,10 +254,11 @@ TEST_F(ManagerDispatch, KeysKindsFieldFiveAndSound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.record.kind << ", field5 " << c.record.field5 << ", exchange "
-                                        << c.record.exchange << ", show " << c.show << ", sound " << c.sound);
+                                        << c.record.exchange << ", show " << c.show << ", sound " << c.sound
+                                        << ", condition on field " << c.item.field);
         m_played->clear();
         Folder folder("kinds");
-        folder.WriteList({ { "2330.TW" } }, c.sound);
+        folder.WriteList({ c.item }, c.sound);
         TestManager manager;
         ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, folder.Path() + "/"), 1);
         manager.SetShowAletMsg(c.show);
@@ -410,6 +425,45 @@ TEST_F(ManagerDispatch, AMapChangedDuringARecordsDispatchEndsItsReadIdPass)
     EXPECT_EQ(TotalHistCount(), 1) << "the record reached an item filed after it arrived";
     EXPECT_EQ(AlertService().UnadviseAlertSink(&sink), 1);
     bundled::DetachAlertManager(&manager);
+    EXPECT_EQ(manager.Fini(), 1);
+}
+
+TEST_F(ManagerDispatch, AKeyWithoutAnItemEndsTheRecordsDispatch)
+{
+    // TXF.TF is listed under its read ID TXF1.TF; the record's own key TXF1.TF holds no item, so
+    // the record goes no further and TXF.TF stays quiet.
+    Folder folder("nullitem");
+    folder.WriteList({ { "TXF.TF" } }, true);
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    manager.SetShowAletMsg(1);
+    ASSERT_NE(CVuRedodMgr::AlertReadIDMap().find("TXF1.TF"), CVuRedodMgr::AlertReadIDMap().end());
+    {
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        CVuRedodMgr::AlertMap().SetAt("TXF1.TF", nullptr);
+    }
+    ASSERT_TRUE(Deliver({ .symbol = "TXF1.TF", .last = 500000 }));
+    EXPECT_EQ(TotalHistCount(), 0);
+    EXPECT_TRUE(Played().empty());
+    EXPECT_EQ(manager.Fini(), 1);
+}
+
+TEST_F(ManagerDispatch, KeysDifferingOnlyInCaseAreListedOnceUnderTheirReadId)
+{
+    // Both keys name TXF.TF, whose read ID is TXF1.TF: the list holds the first key met only, so
+    // a record of TXF1.TF fires one item, not both.
+    Folder folder("readidcase");
+    folder.WriteList({ { "TXF.TF" }, { "txf.tf" } });
+    TestManager manager;
+    ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
+    ASSERT_EQ(CVuRedodMgr::AlertMap().GetCount(), 2);
+    const auto found = CVuRedodMgr::AlertReadIDMap().find("TXF1.TF");
+    ASSERT_NE(found, CVuRedodMgr::AlertReadIDMap().end());
+    ASSERT_EQ(found->second.size(), 1U);
+    EXPECT_EQ(found->second[0].CompareNoCase("TXF.TF"), 0) << found->second[0].GetString();
+    ASSERT_TRUE(Deliver({ .symbol = "TXF1.TF", .last = 500000 }));
+    EXPECT_EQ(TotalHistCount(), 1);
+    EXPECT_EQ(HistCount(found->second[0].GetString()), 1);
     EXPECT_EQ(manager.Fini(), 1);
 }
 

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -45,7 +46,9 @@ AlertInfo* Condition(const char* value1, bool enabled = true)
 // A data folder under the test's temporary directory, removed at the end.
 class Folder {
 public:
-    explicit Folder(const std::string& name) : m_path(fs::temp_directory_path() / ("vuredod-dispatch-" + name))
+    // The process ID keeps the folder apart from the same test of a suite run at the same time.
+    explicit Folder(const std::string& name)
+        : m_path(fs::temp_directory_path() / ("vuredod-dispatch-" + std::to_string(::getpid()) + "-" + name))
     {
         fs::remove_all(m_path);
         fs::create_directories(m_path);
@@ -130,6 +133,14 @@ TEST_F(ManagerLifecycle, InitSetsDateDefaultSoundAndLoadsBothFiles)
     EXPECT_EQ(manager.DataFolder(), folder.Path());
     EXPECT_TRUE(InAlertMap("2330.TW"));
     EXPECT_TRUE(InAlertMap("2317.TW"));
+    // Every quote key is set up for the user the host named.
+    for (const char* symbol : { "2330.TW", "2317.TW" }) {
+        CObject* found = nullptr;
+        ASSERT_TRUE(CVuRedodMgr::AlertMap().Lookup(symbol, found));
+        const CStockKey* key = static_cast<CAlertItem*>(found)->m_pStockKey;
+        ASSERT_NE(key, nullptr) << symbol;
+        EXPECT_EQ(key->GetOwnerID(), CString("user1")) << symbol;
+    }
     EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1), 1);
     EXPECT_EQ(bundled::SubscriptionCount("2317.TW", 8), 1);
 
@@ -313,6 +324,32 @@ TEST_F(ManagerLifecycle, ResetFolderAndReloadsFollowTheFolder)
     EXPECT_EQ(manager.GetHistMap(first.Path()), 1);
     EXPECT_EQ(manager.Fini(), 1);
     EXPECT_EQ(subs30(), 0);
+}
+
+TEST_F(ManagerLifecycle, ResetFolderStopsAtAFileThatDoesNotLoad)
+{
+    // Columns: the file of the new folder that does not parse (the list or today's history). The
+    // new folder lists 2317.TW; the switch stops at the failed load, so the quote keys and
+    // subscriptions stay those of the old folder's 2330.TW.
+    for (const bool brokenList : { true, false }) {
+        SCOPED_TRACE(brokenList ? "alert list" : "history");
+        Folder first("resetfail-a");
+        first.WriteList({ "2330.TW" });
+        Folder second("resetfail-b");
+        second.WriteList({ "2317.TW" });
+        second.WriteText(brokenList ? std::string(detail::kAlertListFile) : detail::HistFileName(Today()).GetString(),
+                         "<Result><AlertList>");
+        const int base30 = bundled::SubscriptionCount("2330.TW", 1);
+        const int base17 = bundled::SubscriptionCount("2317.TW", 1);
+        TestManager manager;
+        ASSERT_EQ(manager.Init(first.Path(), "u", nullptr, "/s/"), 1);
+        manager.ResetFolder(second.Path(), "/s/");
+        EXPECT_EQ(manager.DataFolder(), second.Path());
+        EXPECT_EQ(bundled::SubscriptionCount("2330.TW", 1) - base30, 1);
+        EXPECT_EQ(bundled::SubscriptionCount("2317.TW", 1) - base17, 0);
+        EXPECT_EQ(CVuRedodMgr::AlertReadIDMap().count("2317.TW"), 0U);
+        EXPECT_EQ(manager.Fini(), 1);
+    }
 }
 
 } // namespace
