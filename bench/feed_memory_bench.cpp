@@ -12,6 +12,9 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertMap.h"
 
+#include "bench/support/BenchManager.h"
+#include "bench/support/GeneratedSymbols.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -32,35 +35,6 @@ constexpr int kSymbols = 10000;
 constexpr int kConditionsPerSymbol = 5;
 constexpr long kRecords = 3000000;
 
-class BenchManager : public CVuRedodMgr {
-public:
-    BenchManager() : CVuRedodMgr(false) {}
-    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
-    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
-
-private:
-    CSymbolTableMgr m_table;
-    CLMSymbolListMgr m_list;
-};
-
-std::string SymbolId(int n)
-{
-    char id[16];
-    std::snprintf(id, sizeof id, "S%05d.TW", n);
-    return id;
-}
-
-// Stocks S00000.TW and up on exchange 1, of 2 decimals in lots of 1000, closing at 100.00.
-void InstallGeneratedDirectory()
-{
-    std::string text;
-    for (int n = 0; n < kSymbols; ++n) {
-        const std::string id = SymbolId(n);
-        text += id + "|1|" + id.substr(0, 6) + "|Name|Name|1|0|2|1000|" + id + "|10000\n";
-    }
-    bundled::InstallDirectory(bundled::SymbolDirectory::Parse(text));
-}
-
 // Per symbol four conditions that prices around 100.00 never meet and one that a last price of
 // 101.49 meets, which about one trade in three hundred has.
 void WriteAlertList(const fs::path& file)
@@ -76,7 +50,7 @@ void WriteAlertList(const fs::path& file)
     };
     for (int n = 0; n < kSymbols; ++n)
         for (const char* condition : conditions)
-            out << "\t<List ID='" << SymbolId(n) << "' " << condition << " Check='1' Note='' />\n";
+            out << "\t<List ID='" << bench_support::GeneratedSymbolId(n) << "' " << condition << " Check='1' Note='' />\n";
     out << "</AlertList>\n<AlertSound>\n\t<List Enable='0' Path=''/>\n</AlertSound>\n</Result>\n";
 }
 
@@ -104,7 +78,7 @@ std::size_t WriteFeed(const fs::path& file)
         random ^= random << 17;
         const int last = 9850 + static_cast<int>(random % 300);
         const int written = std::fprintf(out, "%02d:%02d:%02d %s 2 1 1 %ld 3=%lld 6=10000 t47=%d t48=%d t49=%d t50=%d t51=5\n",
-                                         clock / 3600, clock / 60 % 60, clock % 60, SymbolId(static_cast<int>(i % kSymbols)).c_str(),
+                                         clock / 3600, clock / 60 % 60, clock % 60, bench_support::GeneratedSymbolId(static_cast<int>(i % kSymbols)).c_str(),
                                          i / kSymbols + 1, epoch + second, clock, last, last - 5, last + 5);
         bytes += static_cast<std::size_t>(written);
     }
@@ -141,7 +115,7 @@ void BM_PlayLongFeedFile(benchmark::State& state)
     const fs::path folder = fs::temp_directory_path() / ("vuredod-feed-memory-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    InstallGeneratedDirectory();
+    bench_support::InstallGeneratedDirectory(kSymbols);
     WriteAlertList(folder / "AlertList.xml");
     const fs::path feed = folder / "session.feed";
     const std::size_t feedBytes = WriteFeed(feed);
@@ -159,7 +133,7 @@ void BM_PlayLongFeedFile(benchmark::State& state)
     std::size_t delivered = 0;
     std::string error;
     for (auto _ : state) {
-        BenchManager manager;
+        bench_support::HostedManager manager;
         const std::string path = folder.string();
         if (manager.Init(path.c_str(), "u", nullptr, (path + "/").c_str()) != 1) {
             state.SkipWithError("Init failed");

@@ -12,6 +12,8 @@
 #include "persistence/XMLDOMParser.h"
 #include "records/FieldAccess.h"
 
+#include "bench/support/GeneratedSymbols.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -93,24 +95,6 @@ namespace fs = std::filesystem;
 
 constexpr int kDirectorySymbols = 20001;
 
-std::string SymbolId(int n)
-{
-    char id[16];
-    std::snprintf(id, sizeof id, "S%05d.TW", n);
-    return id;
-}
-
-// Symbols S00000.TW .. S20000.TW on exchange 1, stocks of 2 decimals in lots of 1000, closing at 100.00.
-void InstallGeneratedDirectory()
-{
-    std::string text;
-    for (int n = 0; n < kDirectorySymbols; ++n) {
-        const std::string id = SymbolId(n);
-        text += id + "|1|" + id.substr(0, 6) + "|Name|Name|1|0|2|1000|" + id + "|10000\n";
-    }
-    bundled::InstallDirectory(bundled::SymbolDirectory::Parse(text));
-}
-
 class BenchManager : public CVuRedodMgr {
 public:
     BenchManager() : CVuRedodMgr(false) {}
@@ -185,7 +169,7 @@ public:
         {
             CAlertMap<CAlertItem> map;
             for (int n = 0; n < symbols; ++n) {
-                const std::string id = SymbolId(n);
+                const std::string id = bench_support::GeneratedSymbolId(n);
                 auto* item = new CAlertItem(id.c_str());
                 AddQuietConditions(*item, conditions);
                 map.SetAt(id.c_str(), item);
@@ -237,7 +221,7 @@ std::vector<std::vector<unsigned char>> QuietRecords(int symbols)
     records.reserve(static_cast<std::size_t>(symbols) * 8);
     for (int round = 0; round < 8; ++round)
         for (int n = 0; n < symbols; ++n)
-            records.push_back(TradeRecord(SymbolId(n), 10000 + ((n + round * 7) % 40) * 5 - 100, round + 1));
+            records.push_back(TradeRecord(bench_support::GeneratedSymbolId(n), 10000 + ((n + round * 7) % 40) * 5 - 100, round + 1));
     return records;
 }
 
@@ -273,7 +257,7 @@ void BM_DispatchNoAlerts(benchmark::State& state)
         state.SkipWithError("Init failed");
         return;
     }
-    std::vector<unsigned char> record = TradeRecord(SymbolId(kDirectorySymbols - 1), 10000, 1);
+    std::vector<unsigned char> record = TradeRecord(bench_support::GeneratedSymbolId(kDirectorySymbols - 1), 10000, 1);
     for (auto _ : state)
         TimedDelivery(Header(record));
     state.SetItemsProcessed(state.iterations());
@@ -331,7 +315,7 @@ BENCHMARK(BM_LatencyQuiet)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The history and arrivals are emptied, outside the timings, so that they do not grow without bound.
 void BM_LatencyOneFires(benchmark::State& state)
 {
-    const std::string firing = SymbolId(kDirectorySymbols - 1);
+    const std::string firing = bench_support::GeneratedSymbolId(kDirectorySymbols - 1);
     Session session(1000, 3, { firing });
     if (!session.ok()) {
         state.SkipWithError("Init failed");
@@ -368,7 +352,7 @@ BENCHMARK(BM_LatencyOneFires)->Iterations(1)->Unit(benchmark::kMillisecond);
 // that any evaluation of these conditions stands on.
 void BM_RawKernelThreeQuiet(benchmark::State& state)
 {
-    std::vector<unsigned char> bytes = TradeRecord(SymbolId(0), 10000, 1);
+    std::vector<unsigned char> bytes = TradeRecord(bench_support::GeneratedSymbolId(0), 10000, 1);
     const std::int32_t lastAbove = 100000000;
     const std::int32_t bidBelow = 50;
     const std::int32_t askFrom = 500000;
@@ -416,7 +400,7 @@ BENCHMARK(BM_MemoryPerCondition)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(b
 
 int main(int argc, char** argv)
 {
-    InstallGeneratedDirectory();
+    bench_support::InstallGeneratedDirectory(kDirectorySymbols);
     CStockKey::SetExchInfo();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

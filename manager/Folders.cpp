@@ -30,6 +30,18 @@ BOOL LoadInto(CAlertMap<T>& map, const CString& path, const char* listPath, cons
     return parser.Load(listPath, soundPath, &map);
 }
 
+// A failure of the process-wide record, in the host's strings.
+BOOL GiveFileError(bool (*recorded)(std::string&, std::string&), CString& path, CString& reason)
+{
+    std::string file;
+    std::string why;
+    if (!recorded(file, why))
+        return FALSE;
+    path = CString(std::string_view(file));
+    reason = CString(std::string_view(why));
+    return TRUE;
+}
+
 } // namespace
 
 BOOL CVuRedodMgr::LoadAlertList(const CString& folder)
@@ -92,24 +104,12 @@ int CVuRedodMgr::AlertParamUpdate()
 
 BOOL CVuRedodMgr::GetLastLoadError(CString& path, CString& reason)
 {
-    std::string file;
-    std::string why;
-    if (!detail::LastLoadError(file, why))
-        return FALSE;
-    path = CString(std::string_view(file));
-    reason = CString(std::string_view(why));
-    return TRUE;
+    return GiveFileError(detail::LastLoadError, path, reason);
 }
 
 BOOL CVuRedodMgr::GetSaveError(CString& path, CString& reason)
 {
-    std::string file;
-    std::string why;
-    if (!detail::LatestSaveError(file, why))
-        return FALSE;
-    path = CString(std::string_view(file));
-    reason = CString(std::string_view(why));
-    return TRUE;
+    return GiveFileError(detail::LatestSaveError, path, reason);
 }
 
 void CVuRedodMgr::PlayAlertSound(CString path)

@@ -2,6 +2,7 @@
 #include "apps/vuredod-host/DataFolder.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/File.h"
 #include "platform/core/Mbcs.h"
 
 #include <fcntl.h>
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -20,8 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kListFile[] = "AlertList.xml";
-
-std::string Reason(int error) { return std::strerror(error); }
 
 // A file of the folder's own that no other writer can have opened: "AlertList.xml.<random>.part",
 // created exclusively. Its name is returned with the descriptor.
@@ -39,37 +37,6 @@ int CreateUniquePart(const fs::path& folder, fs::path& part)
     }
     errno = EEXIST;
     return -1;
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Gives part the name list unless list exists: 1 when it did, 0 when list was there, -1 with errno
-// on failure. A file system without the no-replace rename still has hard links, which fail on an
-// existing name just as well.
-int PlaceWithoutReplacing(const fs::path& part, const fs::path& list)
-{
-    if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, list.c_str(), RENAME_NOREPLACE) == 0)
-        return 1;
-    if (errno == EEXIST)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    if (::link(part.c_str(), list.c_str()) == 0) {
-        ::unlink(part.c_str());
-        return 1;
-    }
-    return errno == EEXIST ? 0 : -1;
 }
 
 } // namespace
@@ -125,22 +92,25 @@ bool PrepareDataFolder(const std::string& folder)
     // the same time neither writes into this file nor has its list replaced.
     fs::path part;
     const int fd = CreateUniquePart(folder, part);
-    if (fd < 0)
-        throw DataFolderError("cannot write " + list.string() + ": " + Reason(errno));
+    if (fd < 0) {
+        const int error = errno;
+        throw DataFolderError("cannot write " + list.string() + ": " + OsErrorText(error));
+    }
     const bool written = WriteAll(fd, bytes);
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         const int closeError = written ? errno : writeError;
         ::unlink(part.c_str());
-        throw DataFolderError("cannot write " + list.string() + ": " + Reason(closeError));
+        throw DataFolderError("cannot write " + list.string() + ": " + OsErrorText(closeError));
     }
-    const int placed = PlaceWithoutReplacing(part, list);
+    // A list that appeared meanwhile is another host's seed or the user's own: it stays.
+    if (RenameNoReplace(part.c_str(), list.c_str()))
+        return true;
     const int placeError = errno;
-    if (placed != 1)
-        ::unlink(part.c_str());
-    if (placed < 0)
-        throw DataFolderError("cannot write " + list.string() + ": " + Reason(placeError));
-    return placed == 1;
+    ::unlink(part.c_str());
+    if (placeError == EEXIST)
+        return false;
+    throw DataFolderError("cannot write " + list.string() + ": " + OsErrorText(placeError));
 }
 
 } // namespace detail

@@ -1,13 +1,14 @@
 // Taking and releasing the data folder's lock file.
 #include "apps/vuredod-host/DataFolderLock.h"
 
+#include "platform/core/File.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -48,50 +49,29 @@ std::string HolderOf(int fd)
 DataFolderLock::DataFolderLock(const std::string& folder)
 {
     const std::string path = folder + "/" + kFileName;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw DataFolderError("cannot make the lock file " + path + ": " + std::strerror(errno));
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd) {
+        const int error = errno;
+        throw DataFolderError("cannot make the lock file " + path + ": " + OsErrorText(error));
+    }
     int locked = 0;
     do
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        locked = ::flock(fd.Get(), LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR);
     if (locked != 0) {
         const int error = errno;
-        if (error == EWOULDBLOCK) {
-            const std::string holder = HolderOf(fd);
-            ::close(fd);
-            throw DataFolderBusy(folder + " is in use by process " + holder);
-        }
-        ::close(fd);
-        throw DataFolderError("cannot lock " + path + ": " + std::strerror(error));
+        if (error == EWOULDBLOCK)
+            throw DataFolderBusy(folder + " is in use by process " + HolderOf(fd.Get()));
+        throw DataFolderError("cannot lock " + path + ": " + OsErrorText(error));
     }
     // A holder that ended left its ID behind: this one replaces it.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0
-        || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+    if (::ftruncate(fd.Get(), 0) != 0
+        || ::pwrite(fd.Get(), pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
         const int error = errno;
-        ::close(fd);
-        throw DataFolderError("cannot write the lock file " + path + ": " + std::strerror(error));
+        throw DataFolderError("cannot write the lock file " + path + ": " + OsErrorText(error));
     }
-    m_fd = fd;
-}
-
-DataFolderLock::~DataFolderLock()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-
-DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
+    m_fd = std::move(fd);
 }
 
 } // namespace detail

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "apps/vuredod-host/DataFolder.h"
+#include "platform/core/UniqueFd.h"
 
 #include <string>
 
@@ -26,16 +27,12 @@ public:
     // Takes the lock of an existing folder, named in messages as given. Throws DataFolderBusy when
     // another open file description holds it, DataFolderError when the lock file cannot be made.
     explicit DataFolderLock(const std::string& folder);
-    ~DataFolderLock();
-    DataFolderLock(DataFolderLock&& other) noexcept;
-    DataFolderLock& operator=(DataFolderLock&& other) noexcept;
-    DataFolderLock(const DataFolderLock&) = delete;
-    DataFolderLock& operator=(const DataFolderLock&) = delete;
 
-    bool Held() const { return m_fd >= 0; }
+    bool Held() const { return static_cast<bool>(m_fd); }
 
 private:
-    int m_fd = -1;
+    // Closing the descriptor releases the lock.
+    UniqueFd m_fd;
 };
 
 } // namespace detail

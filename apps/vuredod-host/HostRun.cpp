@@ -15,8 +15,6 @@
 #include "host/bundled/SimulatedSession.h"
 #include "host/bundled/SymbolDirectory.h"
 #include "manager/CVuRedodMgr.h"
-#include "platform/core/CodePage.h"
-#include "platform/core/Mbcs.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -24,7 +22,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <memory>
 
 namespace detail {
@@ -61,19 +58,6 @@ std::string Summary(std::size_t delivered, std::size_t fired, double seconds)
     std::snprintf(text, sizeof text, "summary: %zu records delivered, %zu alerts fired, %.0f records per second, %.3f s elapsed",
                   delivered, fired, rate, seconds);
     return text;
-}
-
-// A file of the data folder whose latest save failed, as one line; empty when every save went through.
-std::string UnsavedFileError()
-{
-    CString path;
-    CString reason;
-    if (!CVuRedodMgr::GetSaveError(path, reason))
-        return {};
-    const std::string file(path.view());
-    const bool list = std::filesystem::path(file).filename() == "AlertList.xml";
-    return std::string("cannot save ") + (list ? "the alert list" : "the history") + " to " + file + ": "
-           + CodePageToUtf8(reason.view(), GetACP());
 }
 
 struct RunInput {

@@ -33,6 +33,18 @@ bool SameFile(const std::string& a, const std::string& b)
 
 } // namespace
 
+std::string UnsavedFileError()
+{
+    CString path;
+    CString reason;
+    if (!CVuRedodMgr::GetSaveError(path, reason))
+        return {};
+    const std::string file(path.view());
+    const bool list = std::filesystem::path(file).filename() == "AlertList.xml";
+    return std::string("cannot save ") + (list ? "the alert list" : "the history") + " to " + file + ": "
+           + ReasonText(reason);
+}
+
 HostSession::HostSession(const std::string& folder, std::unique_ptr<bundled::RecordSource> records, LineWriter& alerts,
                          AlertOutput output, bool keepWindowOption)
     : m_folder(folder), m_manager(alerts), m_player(std::move(records))

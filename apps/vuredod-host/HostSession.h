@@ -26,6 +26,10 @@ public:
 // tab-separated lines.
 enum class AlertOutput { None, Lines, Tsv };
 
+// The file whose latest save failed, and why, as one line for the user ("cannot save the history
+// to PATH: REASON"); empty when every save went through.
+std::string UnsavedFileError();
+
 class HostSession {
 public:
     // Needs the Qt application (the history window is made here). keepWindowOption hands the

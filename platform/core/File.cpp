@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -131,6 +132,35 @@ bool detail::LinkFile(const char* oldPath, const char* newPath)
         return false;
     }
     return ::link(oldPath, newPath) == 0;
+}
+
+bool detail::WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool detail::RenameNoReplace(const char* from, const char* to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A link fails on an existing name just as the no-replace rename does.
+    if (::link(from, to) != 0)
+        return false;
+    ::unlink(from);
+    return true;
 }
 
 std::string detail::OsErrorText(int osError)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 // What GetStatus reports about a path.
@@ -162,6 +163,15 @@ UniqueFd CreateNewFile(const char* path, mode_t mode);
 // Makes newPath a second name of the file at oldPath (a hard link; newPath must not exist); the
 // link faults apply. False with errno set on failure.
 bool LinkFile(const char* oldPath, const char* newPath);
+
+// Writes every byte to fd, going on after interruptions and partial writes. False with errno set
+// (ENOSPC for a write that takes nothing) on failure.
+bool WriteAll(int fd, std::string_view bytes);
+
+// Renames from to to unless to exists (then false with EEXIST), atomically: a file system without
+// the no-replace rename gets a hard link and the removal of the old name instead. False with errno
+// set on failure.
+bool RenameNoReplace(const char* from, const char* to);
 
 // The system's text for an errno value ("No space left on device"), in English whatever the locale,
 // so that it is the same ASCII bytes in every code page.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,23 +48,6 @@ bool NoLinksHere(int error)
         || error == ENOSYS;
 }
 
-bool WriteAll(int fd, const char* bytes, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Copies the bytes of source into the new file name; errno tells why when it fails.
 bool CopyInto(const std::string& source, const std::string& name, int& error)
 {
@@ -83,7 +67,7 @@ bool CopyInto(const std::string& source, const std::string& name, int& error)
         const ssize_t n = ::read(in.Get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || (n > 0 && !WriteAll(out.Get(), buffer, static_cast<std::size_t>(n)))) {
+        if (n < 0 || (n > 0 && !WriteAll(out.Get(), std::string_view(buffer, static_cast<std::size_t>(n))))) {
             error = errno;
             ::unlink(name.c_str());
             return false;
@@ -145,23 +129,12 @@ bool MoveAside(const std::string& path, std::string& aside, std::string& reason)
     const std::string base = StampedBase(path);
     for (int n = 1; n <= kMaxSuffix; ++n) {
         const std::string name = Candidate(base, n);
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+        if (RenameNoReplace(path.c_str(), name.c_str())) {
             aside = name;
             return true;
         }
-        int error = errno;
-        // A file system without RENAME_NOREPLACE: the check and the rename are then two steps.
-        if (error == EINVAL && !Taken(name)) {
-            if (::rename(path.c_str(), name.c_str()) == 0) {
-                aside = name;
-                return true;
-            }
-            error = errno;
-        } else if (error == EINVAL) {
-            continue;
-        }
-        if (error != EEXIST) {
-            reason = OsErrorText(error);
+        if (errno != EEXIST) {
+            reason = OsErrorText(errno);
             return false;
         }
     }
