@@ -36,15 +36,13 @@ CVuRedodMgr::~CVuRedodMgr()
     // A manager destroyed without Fini must not be offered another record, keep its ticks with
     // the proxy, or leave the shared history window working for it.
     detail::ManagerRegistry::Instance().Remove(this);
-    ChangeTicks(false);
-    m_setTickSymbol.clear();
+    // Saved first, as Fini would: the entries would be lost to the next load of the day. Another
+    // manager's window is left to it.
     if (m_pHistDlg != nullptr && m_pHistDlg->GetAlertMgr() == this) {
-        {
-            // Saved first, as Fini would: the entries would be lost to the next load of the day.
-            const detail::WriteGuard guard(AlertWLock());
-            SaveHistoryFiles();
-        }
-        DestroyHistDlg();
+        EndTicksAndHistory();
+    } else {
+        ChangeTicks(false);
+        m_setTickSymbol.clear();
     }
     if (!m_bRefTablesSet)
         return;
@@ -129,6 +127,18 @@ void CVuRedodMgr::SaveHistoryFiles()
         unsaved.MapSaved(file, m_pHistDlg->SaveHistory());
     }
     unsaved.RetryDays();
+}
+
+void CVuRedodMgr::EndTicksAndHistory()
+{
+    ChangeTicks(false);
+    m_setTickSymbol.clear();
+    {
+        const detail::WriteGuard guard(AlertWLock());
+        SaveHistoryFiles();
+    }
+    if (m_pHistDlg != nullptr)
+        DestroyHistDlg();
 }
 
 void CVuRedodMgr::StartHistoryDay(long date)

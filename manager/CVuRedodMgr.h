@@ -161,6 +161,9 @@ private:
     // Has the history window save the history map, and writes the earlier days whose save failed;
     // a map whose save fails is kept for a later save (the caller holds the write lock).
     void SaveHistoryFiles();
+    // The end of a manager's run: its ticks leave the proxy, the history is saved under the lock
+    // (the window's day and the days kept aside) and then the window is destroyed, outside it.
+    void EndTicksAndHistory();
     // The day change of AddHistInfo: the old day is saved or kept for a later save, and the new day
     // goes on from its file when it has one already.
     void StartHistoryDay(long date);

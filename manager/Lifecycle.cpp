@@ -68,15 +68,7 @@ int CVuRedodMgr::Fini()
     HVRemoveAlertEvent(&AlertEventProc);
     // Any manager's Fini ends every manager's deliveries, as the callback is shared.
     detail::ManagerRegistry::Instance().Clear();
-    ChangeTicks(false);
-    m_setTickSymbol.clear();
-
-    {
-        const detail::WriteGuard guard(AlertWLock());
-        SaveHistoryFiles();
-    }
-    if (m_pHistDlg != nullptr)
-        DestroyHistDlg();
+    EndTicksAndHistory();
 
     const detail::WriteGuard guard(AlertWLock());
     AlertMap().RemoveAllItems();

@@ -51,8 +51,14 @@ HostSession::HostSession(const std::string& folder, std::unique_ptr<bundled::Rec
 {
     if (!m_manager.CreateEx(0, nullptr, "VuRedod", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr))
         throw SessionError("the alert manager's window cannot be created");
-    if (!StartManager())
-        RecoverFromFailedStart();
+    if (!StartManager()) {
+        try {
+            RecoverFromFailedStart();
+        } catch (const SessionError&) {
+            m_manager.DestroyWindow();
+            throw;
+        }
+    }
     bundled::AddQuoteNotifyWindow(m_manager.GetSafeHwnd());
     m_manager.AddAlertHistDlg(&bundled::App());
     m_manager.SetAlertHistSys(keepWindowOption ? bundled::AlertHistSysOption() : 0);
@@ -74,27 +80,20 @@ void HostSession::RecoverFromFailedStart()
 {
     CString path;
     CString reason;
-    if (!CVuRedodMgr::GetLastLoadError(path, reason)) {
-        m_manager.DestroyWindow();
+    if (!CVuRedodMgr::GetLastLoadError(path, reason))
         throw SessionError("the alert list or today's history of " + m_folder + " does not load");
-    }
     const std::string file(path.view());
     const std::string why = ReasonText(reason);
     const std::string history = m_folder + "/AlertHist_" + std::string(CVuRedodMgr::GetCurrentDate().view()) + ".xml";
     // An unreadable alert list is the user's own work: the host stops rather than run without it.
     // Today's history is the library's own record, so the day goes on without it, the file kept.
-    if (!SameFile(file, history)) {
-        m_manager.DestroyWindow();
+    if (!SameFile(file, history))
         throw SessionError("cannot load " + file + ": " + why);
-    }
     std::string aside;
     std::string moveError;
-    if (!detail::MoveAside(file, aside, moveError)) {
-        m_manager.DestroyWindow();
+    if (!detail::MoveAside(file, aside, moveError))
         throw SessionError("cannot load " + file + ": " + why + "; nor set it aside: " + moveError);
-    }
     if (!StartManager()) {
-        m_manager.DestroyWindow();
         CVuRedodMgr::GetLastLoadError(path, reason);
         throw SessionError("cannot load " + std::string(path.view()) + ": " + ReasonText(reason));
     }

@@ -63,7 +63,8 @@ public:
 private:
     // Init, and Fini again when it fails (the manager stays registered until then).
     bool StartManager();
-    // Sets aside today's history when that is what failed to load, and starts the manager again.
+    // Sets aside today's history when that is what failed to load, and starts the manager again;
+    // throws SessionError otherwise (the caller destroys the manager's window).
     void RecoverFromFailedStart();
 
     const std::string m_folder;
