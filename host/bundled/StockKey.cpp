@@ -7,6 +7,7 @@
 #include "records/Field.h"
 #include "records/FieldAccess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -92,11 +93,16 @@ std::int32_t Derived(const AlertData& record, bool useTick, bool tickFirst, int 
     }
 }
 
-void Describe(const CStockAttr& attributes, int field, std::int32_t raw, double basis, int flag, CString& text)
+// lotSize is the shares per lot when the key's quantities are in lots but their texts show
+// shares, as a trader reads them (US listings); 0 otherwise.
+void Describe(const CStockAttr& attributes, int field, std::int32_t raw, double basis, int flag, int lotSize,
+              CString& text)
 {
     const bool plus = flag == CStockKey::kSignPlus;
     if (raw == detail::kNoValue) {
         text = "--";
+    } else if (IsVolume(field) && lotSize > 0) {
+        text.Format("%lld", static_cast<long long>(raw) * lotSize);
     } else if (IsPrice(field)) {
         attributes.GetPriceString(raw, text, plus ? CStockAttr::kPriceSignPlus : 0);
     } else if (field == kFieldBasis) {
@@ -147,8 +153,10 @@ std::int32_t CStockKey::Read(int tick1, bool tickFirst, int field, CString* text
             }
         });
     }
-    if (text != nullptr)
-        Describe(*this, field, raw, basis, flag, *text);
+    if (text != nullptr) {
+        const bool inLots = Symbol() != nullptr && GetSymbolType() == 16 && GetExchID() == 12;
+        Describe(*this, field, raw, basis, flag, inLots ? std::max(Symbol()->tradeUnit, 1) : 0, *text);
+    }
     return raw;
 }
 

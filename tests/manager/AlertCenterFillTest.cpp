@@ -234,7 +234,9 @@ public:
                                                                   "TXF.TF|3|TXF|TXF|TXF|2|0|0|1|TXF1.TF|22950\n"
                                                                   "TXO.TF|3|TXO|TXO|TXO|3|0|1|1|TXO1.TF|3850\n"
                                                                   "TXS.TF|3|TXS|TXS|TXS|4|0|0|1|TXS.TF|50\n"
-                                                                  "NQF.TF|3|NQF|NQF|NQF|11|0|2|1|NQF.TF|1800000\n"));
+                                                                  "NQF.TF|3|NQF|NQF|NQF|11|0|2|1|NQF.TF|1800000\n"
+                                                                  "AAPL.US|12|AAPL|AAPL|AAPL|16|2|2|100|AAPL.US|19000\n"
+                                                                  "7203.JP|11|7203|TM|TM|16|2|0|100|7203.JP|2800\n"));
     }
     ~FillDirectory() { bundled::InstallDirectory(bundled::SymbolDirectory::Bundled()); }
     FillDirectory(const FillDirectory&) = delete;
@@ -278,6 +280,35 @@ TEST_F(AlertCenterFill, FromQuoteKeyByTheSymbolsType)
         EXPECT_DOUBLE_EQ(DoubleAt(item, 120), c.last);
         EXPECT_DOUBLE_EQ(DoubleAt(item, 128), c.tickVolume);
         EXPECT_EQ(DoubleAt(item, 336), kNoValue) << "inner volume not delivered";
+    }
+}
+
+TEST_F(AlertCenterFill, OrderTotalsOfUSListingsAreReadAsTheKeyShowsThem)
+{
+    // symbol, then the expected totals of bid and ask (members 320 and 328) from levels of 25 + 5
+    // and 7 lots: the key shows a US listing's quantities in shares (lots x 100), which the item
+    // takes from the text; any other listing gives the key's raw value.
+    const FillDirectory directory;
+    const struct {
+        const char* symbol;
+        double totalBid, totalAsk;
+    } cases[] = {
+        { "AAPL.US", 3000, 700 },
+        { "7203.JP", 30, 7 },
+        { "2330.TW", 30, 7 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        Clear();
+        File(c.symbol, c.symbol, true);
+        Report(c.symbol);
+        std::vector<unsigned char> bytes =
+            BuildRecord(c.symbol, { { 6, 100 }, { 22, 25 }, { 23, 5 }, { 32, 7 } }, { { 48, 101 }, { 51, 1 } });
+        bundled::QuoteStore::Instance().Keep(AsRecord(bytes), bytes.size());
+        KTSymbolAlertCenterDataItem item;
+        EXPECT_EQ(m_manager.OnKTSymbolAlertDataArrival(item, 0, 0), 1);
+        EXPECT_DOUBLE_EQ(DoubleAt(item, 320), c.totalBid);
+        EXPECT_DOUBLE_EQ(DoubleAt(item, 328), c.totalAsk);
     }
 }
 
