@@ -3,9 +3,9 @@
 #include "alerts/AlertItem.h"
 
 #include "host/lmStock.h"
-#include "persistence/AlertFiles.h"
-#include "persistence/LoadReport.h"
 #include "platform/core/Exceptions.h"
+#include "xml/LoadReport.h"
+#include "xml/XmlText.h"
 
 #include <charconv>
 #include <memory>

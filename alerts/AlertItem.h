@@ -4,12 +4,12 @@
 #include "alerts/AlertInfo.h"
 #include "alerts/ConditionPlan.h"
 #include "alerts/SymbolFacts.h"
-#include "manager/Export.h"
-#include "persistence/XmlNode.h"
+#include "host/Export.h"
 #include "platform/core/Array.h"
 #include "platform/core/CString.h"
 #include "platform/core/Object.h"
 #include "records/AlertData.h"
+#include "xml/XmlNode.h"
 
 #include <vector>
 

@@ -2,6 +2,7 @@
 #include "alerts/ConditionText.h"
 
 #include "alerts/AlertInfo.h"
+#include "alerts/FieldNames.h"
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
 #include "platform/core/Mbcs.h"
@@ -38,7 +39,7 @@ CString FormatCondition(const AlertInfo* c)
     if (c == nullptr || c->Type < 1 || c->Type > 4)
         return text;
     const CString typeName = LoadName(IDS_CONDITION_NAME_BASE + static_cast<UINT>(c->Type));
-    const CString fieldName = LoadName(IDS_FIELD_NAME_BASE + static_cast<UINT>(c->Field));
+    const CString fieldName = LoadName(detail::FieldNameResource(c->Field));
     if (c->Type == 1)
         text.Format("%s%s%s%s%s", fieldName.GetString(), typeName.GetString(), FixedText(c->Value1).GetString(),
                     LoadName(IDS_RANGE_TO).GetString(), FixedText(c->Value2).GetString());

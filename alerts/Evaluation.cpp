@@ -2,10 +2,10 @@
 // comparisons, the log line of a settling cross, and the reporting of a condition that fired.
 #include "alerts/AlertItem.h"
 
-#include "alerts/AlertLog.h"
 #include "alerts/ConditionRead.h"
 #include "alerts/ConditionText.h"
 #include "alerts/Evaluation.h"
+#include "alerts/FieldNames.h"
 #include "alerts/FieldText.h"
 #include "alerts/RecordFacts.h"
 #include "host/KTSymbolAlertData.h"
@@ -16,6 +16,7 @@
 #include "records/Field.h"
 #include "records/FieldAccess.h"
 #include "resources/Resource.h"
+#include "xml/AlertLog.h"
 
 #include <clocale>
 #include <cstddef>
@@ -401,7 +402,7 @@ BOOL CAlertItem::ReportToAlertCenter(CVuRedodMgr* mgr, const CString& symbolID, 
 
     if (info != nullptr && info->Check != 0) {
         CString fieldName;
-        fieldName.LoadString(IDS_FIELD_NAME_BASE + static_cast<UINT>(info->Field));
+        fieldName.LoadString(detail::FieldNameResource(info->Field));
         fieldName = CString(detail::CutAtCharacter(fieldName.view(), 255));
         const long hours = time / 3600;
         const long minutes = (time / 60) % 60;

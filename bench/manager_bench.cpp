@@ -9,8 +9,8 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
-#include "persistence/XMLDOMParser.h"
 #include "records/FieldAccess.h"
+#include "xml/XMLDOMParser.h"
 
 #include "bench/support/GeneratedSymbols.h"
 

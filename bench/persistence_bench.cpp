@@ -4,8 +4,8 @@
 #include "host/bundled/HostSettings.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
-#include "persistence/XMLDOMParser.h"
 #include "platform/core/Mbcs.h"
+#include "xml/XMLDOMParser.h"
 
 #include <benchmark/benchmark.h>
 

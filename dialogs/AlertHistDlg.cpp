@@ -10,18 +10,18 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
-#include "persistence/XMLDOMParser.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/ModuleState.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/xtp/BitmapResource.h"
-#include "platform/xtp/ImageList.h"
 #include "platform/xtp/RecordItemVirtualButton.h"
 #include "resources/Bitmaps.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Resource.h"
+#include "xml/XMLDOMParser.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,6 @@
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
-#include "persistence/XMLDOMParser.h"
 #include "platform/core/ModuleState.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Gdi.h"
@@ -17,6 +16,7 @@
 #include "resources/Bitmaps.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Resource.h"
+#include "xml/XMLDOMParser.h"
 
 #include <cstring>
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include "dialogs/AlertSetDlg.h"
 
 #include "alerts/ConditionText.h"
+#include "alerts/FieldNames.h"
 #include "dialogs/AlertSetDlgTables.h"
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
@@ -114,7 +115,7 @@ void CAlertSetDlg::FillFields()
     m_cboField.ResetContent();
     for (const int field : detail::kAlertFields) {
         CString name;
-        name.LoadString(IDS_FIELD_NAME_BASE + static_cast<UINT>(field));
+        name.LoadString(detail::FieldNameResource(field));
         const int index = m_cboField.AddString(name);
         if (index >= 0)
             m_cboField.SetItemData(index, static_cast<DWORD_PTR>(field));

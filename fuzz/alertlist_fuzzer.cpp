@@ -3,7 +3,7 @@
 #include "alerts/AlertItem.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
-#include "persistence/XMLDOMParser.h"
+#include "xml/XMLDOMParser.h"
 
 #include "FuzzSupport.h"
 

@@ -2,8 +2,8 @@
 // unchecked, 2 checked). Clicks and keys never flip a box by themselves: the owner decides.
 #pragma once
 
+#include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
-#include "platform/xtp/ImageList.h"
 
 class CLMCheckListCtrl : public CListCtrl {
 public:

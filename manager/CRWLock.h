@@ -2,7 +2,7 @@
 // read-ID map, which the host takes too; and the scoped guard through which the library writes.
 #pragma once
 
-#include "manager/Export.h"
+#include "host/Export.h"
 #include "platform/core/Sync.h"
 
 #include <atomic>

@@ -2,9 +2,9 @@
 // subscriptions, the process-wide maps and their lock, folders, history and alert-center texts.
 #pragma once
 
+#include "host/Export.h"
+#include "host/IAlertMgr.h"
 #include "manager/CRWLock.h"
-#include "manager/Export.h"
-#include "manager/IAlertMgr.h"
 #include "platform/core/CString.h"
 #include "platform/ui/Wnd.h"
 #include "records/AlertData.h"

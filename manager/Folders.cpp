@@ -6,13 +6,13 @@
 #include "manager/UnsavedHistory.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
-#include "persistence/FileErrors.h"
-#include "persistence/XMLDOMParser.h"
 #include "platform/core/FileAttributes.h"
 #include "platform/core/FileFind.h"
 #include "platform/core/ModuleState.h"
 #include "platform/core/Sound.h"
 #include "resources/Resource.h"
+#include "xml/FileErrors.h"
+#include "xml/XMLDOMParser.h"
 
 namespace {
 

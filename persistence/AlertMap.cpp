@@ -4,7 +4,7 @@
 #include "alerts/AlertItem.h"
 #include "host/lmCommon.h"
 #include "persistence/AlertFiles.h"
-#include "persistence/LoadReport.h"
+#include "xml/LoadReport.h"
 
 #include <optional>
 #include <string>

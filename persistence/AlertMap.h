@@ -2,11 +2,11 @@
 // CAlertMap<CAlertItem> (the alert list) and CAlertMap<CAlertHistItem> (today's history).
 #pragma once
 
-#include "manager/Export.h"
-#include "persistence/XmlHolder.h"
+#include "host/Export.h"
 #include "platform/core/CString.h"
 #include "platform/core/MapStringToOb.h"
 #include "platform/core/WinTypes.h"
+#include "xml/XmlHolder.h"
 
 class CAlertItem;
 class CAlertHistItem;

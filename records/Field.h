@@ -1,9 +1,8 @@
-// The Field IDs that name quote fields, the ones an alert condition can watch, their display-name
-// resources and the markers that travel in place of a value.
+// The Field IDs that name quote fields, the ones an alert condition can watch and the markers that
+// travel in place of a value. Their display names are the alerts layer's (alerts/FieldNames.h).
 #pragma once
 
 #include "platform/core/WinTypes.h"
-#include "resources/Resource.h"
 
 #include <array>
 #include <cstdint>
@@ -34,11 +33,6 @@ inline constexpr double kNoValueDouble = -2147483648.0;
 
 // A bid or ask at market price rather than at a limit.
 inline constexpr std::int32_t kMarketPrice = 999999999;
-
-constexpr UINT FieldNameResource(std::int32_t field)
-{
-    return IDS_FIELD_NAME_BASE + static_cast<UINT>(field);
-}
 
 // The fields an alert condition can watch, in the order the settings dialog lists them.
 inline constexpr std::array<Field, 13> kWatchableFields = {

@@ -1,5 +1,6 @@
 // The bundled host's alert data center: turns each firing into an alert-center item that the
 // attached manager fills and the sinks receive, and keeps a copy of the record while recording.
+#include "host/IAlertMgr.h"
 #include "host/KTSymbolAlertData.h"
 #include "host/bundled/AlertCenter.h"
 #include "host/bundled/AlertDataCenterControl.h"
@@ -7,7 +8,6 @@
 #include "host/bundled/CallRegistry.h"
 #include "host/bundled/Exchanges.h"
 #include "host/bundled/HostFieldNames.h"
-#include "manager/IAlertMgr.h"
 
 #include <boost/make_shared.hpp>
 

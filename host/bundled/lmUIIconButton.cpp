@@ -1,8 +1,8 @@
 // The bundled icon button: one image of a bitmap strip shown on the button's Qt push button.
 #include "host/lmUI.h"
 
+#include "platform/ui/ImageList.h"
 #include "platform/ui/WidgetBridge.h"
-#include "platform/xtp/ImageList.h"
 
 #include <QAbstractButton>
 #include <QIcon>

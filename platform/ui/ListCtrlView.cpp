@@ -5,9 +5,9 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/ui/DrawTextFormat.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WidgetPeer.h"
-#include "platform/xtp/ImageList.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "alerts/AlertItem.h"
 
 #include "host/lmStock.h"
-#include "persistence/XmlDocument.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Mbcs.h"
+#include "xml/XmlDocument.h"
 
 #include "support/Conditions.h"
 

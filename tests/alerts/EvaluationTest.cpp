@@ -1,7 +1,6 @@
 // Condition evaluation on records built for bundled symbols: the edge-triggered rules, the cross
 // and market-price rules, the value each condition reads, the log line, and what a firing reports.
 #include "alerts/AlertItem.h"
-#include "alerts/AlertLog.h"
 #include "alerts/Evaluation.h"
 #include "alerts/FieldText.h"
 #include "host/bundled/AlertDataCenterControl.h"
@@ -11,6 +10,7 @@
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertMap.h"
+#include "xml/AlertLog.h"
 
 #include "support/HostedManager.h"
 

@@ -16,7 +16,6 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
-#include "persistence/XMLDOMParser.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 #include "platform/core/Sound.h"
@@ -30,6 +29,7 @@
 #include "support/Conditions.h"
 #include "support/HostedManager.h"
 #include "support/PlayedSounds.h"
+#include "xml/XMLDOMParser.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

@@ -8,12 +8,12 @@
 #include "manager/UnsavedHistory.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
-#include "persistence/FileErrors.h"
-#include "persistence/XMLDOMParser.h"
 #include "platform/core/File.h"
 #include "platform/ui/Messages.h"
 #include "support/LogLines.h"
 #include "support/Today.h"
+#include "xml/FileErrors.h"
+#include "xml/XMLDOMParser.h"
 
 #include <boost/make_shared.hpp>
 

@@ -12,10 +12,10 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
-#include "persistence/XMLDOMParser.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 #include "platform/ui/QtTestApp.h"
+#include "xml/XMLDOMParser.h"
 
 #include "support/QuietSink.h"
 

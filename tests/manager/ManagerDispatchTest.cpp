@@ -16,8 +16,8 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
-#include "persistence/XMLDOMParser.h"
 #include "platform/core/Sound.h"
+#include "xml/XMLDOMParser.h"
 
 #include "support/HostedManager.h"
 #include "support/PlayedSounds.h"

@@ -8,8 +8,8 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
-#include "persistence/FileErrors.h"
-#include "persistence/XMLDOMParser.h"
+#include "xml/FileErrors.h"
+#include "xml/XMLDOMParser.h"
 
 #include "support/HostedManager.h"
 #include "support/Today.h"

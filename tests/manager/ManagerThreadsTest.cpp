@@ -9,8 +9,8 @@
 #include "manager/UnsavedHistory.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
-#include "persistence/XMLDOMParser.h"
 #include "tests/platform/ui/QtWidgetApp.h"
+#include "xml/XMLDOMParser.h"
 
 #include "support/HostedManager.h"
 #include "support/Waiting.h"

@@ -4,9 +4,9 @@
 #include "host/bundled/ProxyControl.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
-#include "persistence/XMLDOMParser.h"
 #include "platform/ui/QtTestApp.h"
 #include "support/HostedManager.h"
+#include "xml/XMLDOMParser.h"
 
 #include <gtest/gtest.h>
 

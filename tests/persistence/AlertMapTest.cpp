@@ -6,10 +6,10 @@
 #include "host/lmCommon.h"
 #include "host/lmStock.h"
 #include "persistence/AlertFiles.h"
-#include "persistence/FileErrors.h"
-#include "persistence/XMLDOMParser.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
+#include "xml/FileErrors.h"
+#include "xml/XMLDOMParser.h"
 
 #include "support/Conditions.h"
 #include "support/LogLines.h"

@@ -1,5 +1,6 @@
 // The field catalogue: watchable Field IDs, their name resources and order, the markers, and the
 // split of quote record types into base and head types.
+#include "alerts/FieldNames.h"
 #include "records/Field.h"
 #include "records/QuoteRecordTypes.h"
 

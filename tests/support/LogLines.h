@@ -2,7 +2,7 @@
 // same log, so a test looks for lines that name its own files.
 #pragma once
 
-#include "alerts/AlertLog.h"
+#include "xml/AlertLog.h"
 
 #include <fstream>
 #include <string>

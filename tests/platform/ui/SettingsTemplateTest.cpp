@@ -6,7 +6,7 @@
 #include "platform/core/Mbcs.h"
 #include "platform/ui/ControlStyles.h"
 #include "platform/ui/Dialog.h"
-#include "platform/xtp/ImageList.h"
+#include "platform/ui/ImageList.h"
 #include "resources/Resource.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 // The thread's open load reports and the log lines of skipped elements.
-#include "persistence/LoadReport.h"
+#include "xml/LoadReport.h"
 
-#include "alerts/AlertLog.h"
-#include "persistence/FileErrors.h"
+#include "xml/AlertLog.h"
+#include "xml/FileErrors.h"
 
 #include <new>
 #include <utility>

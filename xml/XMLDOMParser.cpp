@@ -1,11 +1,11 @@
 // Loading and saving the alert list and history files, with every failure logged and recorded.
-#include "persistence/XMLDOMParser.h"
+#include "xml/XMLDOMParser.h"
 
-#include "alerts/AlertLog.h"
-#include "persistence/AtomicFile.h"
-#include "persistence/FileErrors.h"
-#include "persistence/LoadReport.h"
 #include "platform/core/SetAside.h"
+#include "xml/AlertLog.h"
+#include "xml/AtomicFile.h"
+#include "xml/FileErrors.h"
+#include "xml/LoadReport.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,7 +2,7 @@
 // XML file, with libxml2's error output kept away from the terminal.
 #pragma once
 
-#include "persistence/XmlNode.h"
+#include "xml/XmlNode.h"
 
 #include <libxml/tree.h>
 #include <libxml/xpath.h>

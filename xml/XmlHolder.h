@@ -1,10 +1,10 @@
 // The reading and writing operations through which the XML parser fills and saves a map.
 #pragma once
 
-#include "manager/Export.h"
-#include "persistence/XmlNode.h"
+#include "host/Export.h"
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
+#include "xml/XmlNode.h"
 
 class VUREDOD_API CXmlHolder {
 public:

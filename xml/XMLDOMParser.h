@@ -1,11 +1,11 @@
 // CXMLDOMParser: loads one XML file into a map's readers and saves the map's text to it.
 #pragma once
 
-#include "persistence/XmlDocument.h"
-#include "persistence/XmlHolder.h"
-#include "persistence/XmlNode.h"
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlHolder.h"
+#include "xml/XmlNode.h"
 
 class CXMLDOMParser {
 public:

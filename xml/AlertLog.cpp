@@ -1,5 +1,5 @@
 // The evaluation's log manager and its log, set up once per process.
-#include "alerts/AlertLog.h"
+#include "xml/AlertLog.h"
 
 #include "platform/core/CString.h"
 

@@ -2,7 +2,7 @@
 // through ReportSkipped which element they passed over and why, and the report logs it.
 #pragma once
 
-#include "persistence/XmlNode.h"
+#include "xml/XmlNode.h"
 
 #include <cstddef>
 #include <string>

@@ -2,11 +2,11 @@
 // helpers, a small alert list, and a fixture with a folder of its own and the code page restored.
 #pragma once
 
-#include "persistence/FileErrors.h"
-#include "persistence/XmlHolder.h"
-#include "persistence/XmlNode.h"
 #include "platform/core/CString.h"
 #include "platform/core/Mbcs.h"
+#include "xml/FileErrors.h"
+#include "xml/XmlHolder.h"
+#include "xml/XmlNode.h"
 
 #include <gtest/gtest.h>
 

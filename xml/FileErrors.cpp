@@ -1,5 +1,5 @@
 // The record of load and save failures, keyed by the file each concerns.
-#include "persistence/FileErrors.h"
+#include "xml/FileErrors.h"
 
 #include <cstdint>
 #include <cstdlib>

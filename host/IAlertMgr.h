@@ -1,7 +1,7 @@
 // The interface through which the host's alert center talks to the alert library.
 #pragma once
 
-#include "manager/Export.h"
+#include "host/Export.h"
 #include "platform/core/CString.h"
 #include "records/AlertData.h"
 

@@ -4,11 +4,11 @@
 #include "XmlParserFixture.h"
 
 #include "persistence/AlertFiles.h"
-#include "persistence/FileErrors.h"
-#include "persistence/XMLDOMParser.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/File.h"
 #include "platform/core/Mbcs.h"
+#include "xml/FileErrors.h"
+#include "xml/XMLDOMParser.h"
 
 #include "support/LogLines.h"
 

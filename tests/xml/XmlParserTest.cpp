@@ -3,10 +3,10 @@
 #include "XmlParserFixture.h"
 
 #include "persistence/AlertFiles.h"
-#include "persistence/XMLDOMParser.h"
-#include "persistence/XmlDocument.h"
 #include "platform/core/File.h"
 #include "platform/core/Mbcs.h"
+#include "xml/XMLDOMParser.h"
+#include "xml/XmlDocument.h"
 
 #include "support/Unprivileged.h"
 

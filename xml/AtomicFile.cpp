@@ -1,12 +1,12 @@
 // Write-then-rename on CFile, so that a failed write or a crash never leaves a half-written file,
 // and the removal of what saves cut off by a crash left behind.
-#include "persistence/AtomicFile.h"
+#include "xml/AtomicFile.h"
 
-#include "alerts/AlertLog.h"
-#include "persistence/FileErrors.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/File.h"
 #include "platform/core/UniqueFd.h"
+#include "xml/AlertLog.h"
+#include "xml/FileErrors.h"
 
 #include <cerrno>
 #include <climits>

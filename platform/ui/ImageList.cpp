@@ -1,5 +1,5 @@
 // Bitmaps decode through Qt's XPM reader; image lists keep one ARGB image per entry.
-#include "platform/xtp/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 #include "platform/xtp/BitmapResource.h"
 

@@ -1,5 +1,5 @@
 // Parsing and selection on libxml2 for the XML files' loader.
-#include "persistence/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include "platform/core/CodePage.h"
 #include "platform/core/File.h"

@@ -1,5 +1,5 @@
 // Attribute reading of a parsed element: entities decoded, UTF-8 turned into the process code page.
-#include "persistence/XmlNode.h"
+#include "xml/XmlNode.h"
 
 #include "platform/core/CodePage.h"
 
