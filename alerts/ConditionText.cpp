@@ -3,8 +3,8 @@
 
 #include "alerts/AlertInfo.h"
 #include "alerts/FieldNames.h"
+#include "alerts/ManagerLink.h"
 #include "host/lmSymbol.h"
-#include "manager/CVuRedodMgr.h"
 #include "platform/core/Mbcs.h"
 #include "resources/Resource.h"
 
@@ -50,7 +50,7 @@ CString FormatCondition(const AlertInfo* c)
 
 CString GetSymbolCode(CVuRedodMgr* g, const CString& id)
 {
-    const CSymbolTableMgr* table = g != nullptr ? g->GetSymbolTable() : nullptr;
+    const CSymbolTableMgr* table = detail::SymbolTableOf(g);
     if (table != nullptr) {
         // The pair is (symbol code, exchange ID); the code is what the user knows the symbol by.
         CString code = table->GetSymbolAndExchID(id).first;
@@ -67,8 +67,8 @@ CString FormatSymbolText(CVuRedodMgr* g, const CString& id, const CString& name)
     CString code = id;
     if (g != nullptr) {
         SymbolInfo info {};
-        const CLMSymbolListMgr* list = g->GetLMSymbolListMgr();
-        if (list != nullptr && g->GetSymbolInfo(id, info) != 0) {
+        const CLMSymbolListMgr* list = detail::SymbolListOf(g);
+        if (list != nullptr && detail::SymbolInfoOf(*g, id, info) != 0) {
             const CString own(info.szSymbolID, static_cast<int>(strnlen(info.szSymbolID, sizeof info.szSymbolID)));
             code = list->IsDefaultExchange(info.nExchange) ? GetSymbolCode(g, own) : own;
         }

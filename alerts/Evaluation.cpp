@@ -7,11 +7,10 @@
 #include "alerts/Evaluation.h"
 #include "alerts/FieldNames.h"
 #include "alerts/FieldText.h"
+#include "alerts/ManagerLink.h"
 #include "alerts/RecordFacts.h"
 #include "host/KTSymbolAlertData.h"
 #include "host/lmSymbol.h"
-#include "manager/CVuRedodMgr.h"
-#include "persistence/AlertMap.h"
 #include "platform/core/Mbcs.h"
 #include "records/Field.h"
 #include "records/FieldAccess.h"
@@ -307,8 +306,7 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
         const long time = detail::GetFieldText(facts.Symbol(), 47, unused);
         const long date = detail::GetFieldText(facts.Symbol(), 3, unused);
         const CString id(m_szID);
-        mgr->SetOccurTrigger(true);
-        mgr->AddHistInfo(id, c, time, date, valueText);
+        detail::RecordFiring(*mgr, id, c, time, date, valueText);
         ReportToAlertCenter(mgr, id, time, date, c, valueText);
         if (CKTAlertDataCenter* const center = KTSYMBOL_ALERTDATA::GetKTAlertCenterData())
             center->OnDataArrival(data);
@@ -383,22 +381,10 @@ BOOL CAlertItem::IsMarketPriceMatch(AlertDataNotify::AlertData* data, double val
 BOOL CAlertItem::ReportToAlertCenter(CVuRedodMgr* mgr, const CString& symbolID, long time, long, AlertInfo* info,
                                      const CString& valueText)
 {
-    CSymbolTableMgr* const table = mgr != nullptr ? mgr->GetSymbolTable() : nullptr;
+    const CSymbolTableMgr* const table = detail::SymbolTableOf(mgr);
     if (table == nullptr)
         return FALSE;
-
-    CAlertMap<CAlertHistItem>& history = CVuRedodMgr::HistMap();
-    CObject* found = nullptr;
-    auto* item = history.Lookup(symbolID, found) ? static_cast<CAlertHistItem*>(found) : nullptr;
-    if (item == nullptr) {
-        // A key filed with no item counts as absent, so that the name has a home.
-        auto created = std::make_unique<CAlertHistItem>(symbolID);
-        table->LookUpSymbolGetString(kSymbolDisplayName, symbolID, "", created->m_sName);
-        item = created.release();
-        history.SetAt(symbolID, item);
-    } else if (item->m_sName.IsEmpty()) {
-        table->LookUpSymbolGetString(kSymbolDisplayName, symbolID, "", item->m_sName);
-    }
+    const CAlertHistItem& item = detail::HistoryItemOf(symbolID, *table);
 
     if (info != nullptr && info->Check != 0) {
         CString fieldName;
@@ -411,8 +397,8 @@ BOOL CAlertItem::ReportToAlertCenter(CVuRedodMgr* mgr, const CString& symbolID, 
         timeText.Format("%02ld:%02ld:%02ld", hours, minutes, seconds);
         const long triggerTime = (hours * 100 + minutes) * 100 + seconds;
         const CString note(info->Note, static_cast<int>(strnlen(info->Note, sizeof info->Note)));
-        mgr->SetKTAlertConditionInfo(FormatCondition(info), fieldName, FormatSymbolText(mgr, symbolID, item->m_sName),
-                                     timeText, symbolID, triggerTime, note, valueText);
+        detail::ReportFiring(*mgr, FormatCondition(info), fieldName, FormatSymbolText(mgr, symbolID, item.m_sName),
+                             timeText, symbolID, triggerTime, note, valueText);
     }
     return TRUE;
 }

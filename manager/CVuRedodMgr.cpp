@@ -3,11 +3,12 @@
 #include "manager/CVuRedodMgr.h"
 
 #include "alerts/AlertItem.h"
-#include "dialogs/AlertHistDlg.h"
+#include "alerts/ManagerLink.h"
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
 #include "manager/ManagerRegistry.h"
 #include "manager/UnsavedHistory.h"
+#include "manager/WindowLink.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 
@@ -17,6 +18,7 @@
 
 CString CVuRedodMgr::m_sCurrentDate;
 CString CVuRedodMgr::m_sOwnerID;
+CAlertHistDlg* CVuRedodMgr::m_pHistDlg = nullptr;
 
 BEGIN_MESSAGE_MAP(CVuRedodMgr, CWnd)
     ON_MESSAGE(WM_USER + 100, &CVuRedodMgr::OnHVSDataNotify)
@@ -38,7 +40,7 @@ CVuRedodMgr::~CVuRedodMgr()
     detail::ManagerRegistry::Instance().Remove(this);
     // Saved first, as Fini would: the entries would be lost to the next load of the day. Another
     // manager's window is left to it.
-    if (m_pHistDlg != nullptr && m_pHistDlg->GetAlertMgr() == this) {
+    if (m_pHistDlg != nullptr && detail::HistDlgManager(*m_pHistDlg) == this) {
         EndTicksAndHistory();
     } else {
         ChangeTicks(false);
@@ -86,7 +88,6 @@ int CVuRedodMgr::AddHistInfo(const CString& symbolID, AlertInfo* info, long time
     if (table == nullptr || info == nullptr)
         return 0;
 
-    CAlertMap<CAlertHistItem>& history = HistMap();
     if (m_sCurrentDate.IsEmpty()) {
         // No day yet (no Init since the process-wide date was emptied): the firing gives it, and
         // there is no earlier day to save or to clear.
@@ -96,18 +97,7 @@ int CVuRedodMgr::AddHistInfo(const CString& symbolID, AlertInfo* info, long time
         StartHistoryDay(date);
     }
 
-    CObject* found = nullptr;
-    auto* item = history.Lookup(symbolID, found) ? static_cast<CAlertHistItem*>(found) : nullptr;
-    if (item == nullptr) {
-        // A key filed with no item counts as absent: the entry must go somewhere.
-        auto created = std::make_unique<CAlertHistItem>(symbolID);
-        table->LookUpSymbolGetString(kSymbolDisplayName, symbolID, "", created->m_sName);
-        item = created.release();
-        history.SetAt(symbolID, item);
-    }
-    if (item->m_sName.IsEmpty())
-        table->LookUpSymbolGetString(kSymbolDisplayName, symbolID, "", item->m_sName);
-
+    CAlertHistItem& item = detail::HistoryItemOf(symbolID, *table);
     auto entry = std::make_unique<AlertHistInfo>();
     InitAlertHistInfo(*entry);
     std::memcpy(&entry->Info, info, sizeof(AlertInfo));
@@ -115,7 +105,7 @@ int CVuRedodMgr::AddHistInfo(const CString& symbolID, AlertInfo* info, long time
     entry->Date = static_cast<std::int32_t>(date);
     // Cut to 12 bytes, as a history file's Data is when it is read back.
     detail::CopyCut(entry->Data, valueText.view());
-    item->AddAlertInfo(entry.release());
+    item.AddAlertInfo(entry.release());
     return 1;
 }
 
@@ -123,8 +113,8 @@ void CVuRedodMgr::SaveHistoryFiles()
 {
     detail::UnsavedHistory& unsaved = detail::UnsavedHistory::Instance();
     if (m_pHistDlg != nullptr) {
-        const CString file = m_pHistDlg->HistoryFile();
-        unsaved.MapSaved(file, m_pHistDlg->SaveHistory());
+        const CString file = detail::HistDlgFile(*m_pHistDlg);
+        unsaved.MapSaved(file, detail::SaveHistDlg(*m_pHistDlg));
     }
     unsaved.RetryDays();
 }

@@ -2,8 +2,8 @@
 // reloading on demand, and the alert sound.
 #include "manager/CVuRedodMgr.h"
 
-#include "dialogs/AlertHistDlg.h"
 #include "manager/UnsavedHistory.h"
+#include "manager/WindowLink.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/FileAttributes.h"
@@ -76,7 +76,7 @@ void CVuRedodMgr::ResetFolder(const CString& dataFolder, const CString& soundFol
         // The proxy's thread saves the day's history into the window's folder at a day change,
         // under this lock.
         const detail::WriteGuard guard(AlertWLock());
-        m_pHistDlg->SetDataFolder(m_sDataFolder);
+        detail::SetHistDlgFolder(*m_pHistDlg, m_sDataFolder);
     }
 }
 

@@ -1,7 +1,6 @@
 // The manager's lifecycle: the proxy callback over the registry, Init and Fini.
 #include "manager/CVuRedodMgr.h"
 
-#include "dialogs/AlertHistDlg.h"
 #include "host/HVProxy.h"
 #include "host/lmStock.h"
 #include "manager/ManagerRegistry.h"

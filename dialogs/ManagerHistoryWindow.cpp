@@ -1,8 +1,11 @@
 // The manager's history window: creating and destroying it, showing it, connecting it to the
-// host's alert-data service, and the host's message loop into the library.
+// host's alert-data service, and the host's message loop into the library. These members of the
+// manager live with the window they drive, as do the calls the rest of the manager makes on it
+// (manager/WindowLink.h).
 #include "manager/CVuRedodMgr.h"
 
 #include "dialogs/AlertHistDlg.h"
+#include "manager/WindowLink.h"
 #include "host/KTApp.h"
 #include "host/lmCommonWindows.h"
 #include "platform/core/Exceptions.h"
@@ -13,8 +16,6 @@
 #include "resources/DialogTemplates.h"
 
 #include <memory>
-
-CAlertHistDlg* CVuRedodMgr::m_pHistDlg = nullptr;
 
 namespace {
 
@@ -37,6 +38,30 @@ BOOL ModuleOnIdle(long count, CAlertHistDlg* dlg)
 bool CanCreateWindows() { return detail::HasGuiApp(); }
 
 } // namespace
+
+namespace detail {
+
+const CVuRedodMgr* HistDlgManager(const CAlertHistDlg& dlg)
+{
+    return dlg.GetAlertMgr();
+}
+
+CString HistDlgFile(const CAlertHistDlg& dlg)
+{
+    return dlg.HistoryFile();
+}
+
+bool SaveHistDlg(CAlertHistDlg& dlg)
+{
+    return dlg.SaveHistory();
+}
+
+void SetHistDlgFolder(CAlertHistDlg& dlg, const CString& folder)
+{
+    dlg.SetDataFolder(folder);
+}
+
+} // namespace detail
 
 void CVuRedodMgr::SetHistDlg(CAlertHistDlg* dlg)
 {

@@ -1,5 +1,5 @@
 // The manager's entry into the alert settings dialog, for the host, the manager window's message
-// and the history window's settings button.
+// and the history window's settings button; a member of the manager that lives with the dialog.
 #include "manager/CVuRedodMgr.h"
 
 #include "dialogs/AlertSetDlg.h"
