@@ -1,6 +1,6 @@
 // The library's bitmaps, each on the mask colour RGB(192, 192, 192): the history grid's rise and
 // fall markers (1202) and the settings dialog's button images (1200, 1201).
-#include "platform/xtp/BitmapResource.h"
+#include "platform/ui/BitmapResource.h"
 #include "resources/Bitmaps.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // bitmap of the process's own resources) and the check state of each row.
 #include "host/lmCheckListCtrl.h"
 
-#include "platform/xtp/BitmapResource.h"
+#include "platform/ui/BitmapResource.h"
 
 namespace {
 

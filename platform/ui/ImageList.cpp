@@ -1,7 +1,7 @@
 // Bitmaps decode through Qt's XPM reader; image lists keep one ARGB image per entry.
 #include "platform/ui/ImageList.h"
 
-#include "platform/xtp/BitmapResource.h"
+#include "platform/ui/BitmapResource.h"
 
 #include <algorithm>
 

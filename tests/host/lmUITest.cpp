@@ -4,11 +4,11 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
+#include "platform/ui/BitmapResource.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtWidgetApp.h"
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/WidgetBridge.h"
-#include "platform/xtp/BitmapResource.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // own bitmap 1202.
 #include "platform/ui/QtWidgetApp.h"
 
+#include "platform/ui/BitmapResource.h"
 #include "platform/ui/ImageList.h"
-#include "platform/xtp/BitmapResource.h"
 #include "resources/Bitmaps.h"
 
 #include <QImage>

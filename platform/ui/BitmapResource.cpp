@@ -1,5 +1,5 @@
 // The bitmap registry: modules register and unregister on any thread as libraries load.
-#include "platform/xtp/BitmapResource.h"
+#include "platform/ui/BitmapResource.h"
 
 #include "platform/core/ResourceRegistry.h"
 
