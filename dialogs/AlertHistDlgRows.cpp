@@ -18,9 +18,9 @@
 
 namespace {
 
-// A market-price trigger value orders at this price.
+// The order price for a row whose trigger value is the market-price caption.
 constexpr double kMarketOrderPrice = 999999999.0;
-// The direction text of a sell.
+// The number in a row's direction text that stands for a sell.
 constexpr int kSellDirection = 2;
 // Extra pixels a fitted column gets beyond its text.
 constexpr int kColumnPadding = 6;
@@ -117,7 +117,8 @@ bool CAlertHistDlg::AddRows(const std::vector<KTSymbolAlertCenterDataItem>& item
 {
     if (items.empty())
         return false;
-    // Each item would overwrite the notice of the one before it: the batch shows its newest.
+    // Showing each item in turn would only overwrite the notice of the one before it, so the notice
+    // shows the newest item of the batch.
     UpdateNotice(items.back());
     m_arColWidth.RemoveAll();
     if (m_pReport->GetPaintManager() == nullptr)
