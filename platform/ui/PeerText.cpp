@@ -40,7 +40,7 @@ std::string StaticDisplayText(const std::string& text, DWORD style)
 }
 
 // Buttons take no shortcuts of their own: a mnemonic reaches the dialog as WM_SYSKEYDOWN, as the
-// Parts' keyboard tables expect, rather than being clicked by Qt first.
+// dialogs' keyboard tables expect, rather than being clicked by Qt first.
 template <class Button>
 void ShowButtonText(Button& button, const std::string& text)
 {
