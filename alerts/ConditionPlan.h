@@ -43,8 +43,8 @@ static_assert(sizeof(ConditionPlan) == 56);
 
 void MakePlan(ConditionPlan& plan, const AlertInfo& c);
 
-// Five overlapping eight-byte loads a side in place of a call to memcmp for every condition of
-// every record.
+// Compares the definition bytes with five overlapping eight-byte loads on each side, because a
+// call to memcmp for every condition of every record costs more.
 inline bool SameDefinition(const ConditionPlan& plan, const AlertInfo& c)
 {
     const unsigned char* const a = plan.definition.data();

@@ -150,7 +150,8 @@ bool ReadOther(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts
     case ValueRead::Skip:
     case ValueRead::Plain:
     case ValueRead::BidAsk:
-        // Read in line by ReadCondition, which does not come here for them.
+        // ReadCondition reads these kinds itself and never calls ReadOther for them; should one
+        // arrive here all the same, it is handed back.
         return ReadCondition(plan, c, facts, out);
     }
     out.source = Source::Scaled;

@@ -50,7 +50,8 @@ inline bool ReadPlain(std::int32_t field, const FieldNumber& number, Reading& ou
     return true;
 }
 
-// The rules other than the plain and bid or ask readings.
+// Reads a condition by any rule other than the plain and the bid or ask readings, which
+// ReadCondition makes itself.
 bool ReadOther(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts, Reading& out);
 
 // The value of condition c, planned as plan, on the record; false when the condition is skipped

@@ -88,9 +88,10 @@ BOOL Cross(AlertInfo& c, double x, double threshold)
 
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// strtol(text, nullptr, 10) of a threshold field, read within the field's bytes (at most 12 digits
-// stand in it, so the number cannot overflow), and whether a '.' stands before the field's end or
-// terminator. The blanks, sign and digits read first hold no '.', so the search goes on from there.
+// Reads a threshold field as strtol(text, nullptr, 10) would, without reading past the field's
+// bytes (at most 12 digits fit in it, so the number cannot overflow). It also tells whether a '.'
+// stands before the field's end or terminator; the blanks, sign and digits read first hold no '.',
+// so that search starts after them.
 struct WholeReading {
     double value {};
     bool point {};
@@ -194,7 +195,7 @@ bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40])
 
 namespace {
 
-// IsFirstDataMatch of a cross on the last price, with its thresholds read.
+// IsFirstDataMatch for a cross on the last price, given thresholds that are parsed already.
 BOOL FirstDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c, const Thresholds& t)
 {
     if (c.CrossSide == 2) {
@@ -280,8 +281,8 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
             continue;
 
         const detail::ConditionValue& v = reading.value;
-        // IsDataMatch with the record's date looked at once for all its conditions, and
-        // IsFirstDataMatch, both with the thresholds of the plan.
+        // This is IsDataMatch and IsFirstDataMatch with two shortcuts: whether the record has a
+        // date is decided once for all the conditions, and the thresholds come parsed from the plan.
         const auto levelMatch = [&] {
             if (plan.lastPriceCross)
                 return detail::FirstDataMatch(data, v.x, *c, plan.thresholds);

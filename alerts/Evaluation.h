@@ -18,8 +18,8 @@ struct Thresholds {
     double t2 {};
 };
 
-// Neither text with a point: both read as whole numbers (strtol's leading numeric part, else 0);
-// otherwise both with ReadDecimal.
+// When neither threshold text has a point, both are read as whole numbers (strtol's leading
+// numeric part, else 0); otherwise both are read with ReadDecimal.
 Thresholds ParseThresholds(const AlertInfo& c);
 // A threshold text as a decimal number: its leading part of blanks, a sign, digits with at most one
 // point and an exponent (a letter e, a sign, digits), which is the decimal that strtod reads in

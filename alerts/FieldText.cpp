@@ -39,7 +39,8 @@ FieldResult Shown(std::int32_t raw, Shape shape)
     return raw == kNoValue ? Absent() : FieldResult { raw, shape, 0.0, 0 };
 }
 
-// The first source, else the second: when the first is absent, or (orZero) also when it is 0.
+// The first source's value; the second source's when the first is absent, or (with orZero) also
+// when it is 0.
 std::int32_t TickElseQuote(const AlertData* p, std::int32_t field, bool orZero)
 {
     const std::int32_t tick = GetTickInt(p, field);
@@ -251,14 +252,15 @@ bool IsListedField(std::int32_t field)
     return false;
 }
 
-// Appends the decimal digits of v; callers' buffers hold any int64.
+// Appends the decimal digits of v. Every caller's buffer has room for any int64, so no length is
+// checked.
 char* PutInteger(char* at, std::int64_t v)
 {
     return std::to_chars(at, at + 24, v).ptr;
 }
 
-// "%.2f" of hundredths / 100 for a whole number of hundredths: the double nearest n / 100 prints
-// as n's own digits, so the digits can be written directly.
+// Prints a whole number n of hundredths as "%.2f" prints n / 100. The double nearest to n / 100
+// always prints as n's own digits, so the digits are written directly, without a double.
 char* PutHundredths(char* at, std::int64_t hundredths)
 {
     at = PutInteger(at, hundredths / 100);
@@ -357,8 +359,9 @@ std::int32_t GetFieldText(const AlertData* p, std::int32_t field, CString& text)
 
 namespace detail {
 
-// Far below any real price: the same decimal as the text, written with an exponent, which strtod
-// rounds alike.
+// Used only for more decimals than any real price has. The raw value is written with an exponent
+// (6005 at 5 decimals as "6005e-5"), which is the same decimal as the price text, so strtod rounds
+// it exactly as it rounds that text.
 double PriceTextValueBeyondExactPowers(std::int32_t raw, std::int32_t decimals)
 {
     std::array<char, 32> text {};

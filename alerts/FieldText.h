@@ -119,7 +119,8 @@ private:
     bool m_haveFacts {};
 };
 
-// GetFieldText, GetFieldNumber and FormatFieldValue of the record that symbol was made for.
+// GetFieldText, GetFieldNumber and FormatFieldValue for the record that symbol was made for, so
+// that the symbol's look-ups are shared by every field read of that record.
 std::int32_t GetFieldText(RecordSymbol& symbol, std::int32_t field, CString& text);
 FieldNumber GetFieldNumber(RecordSymbol& symbol, std::int32_t field);
 BOOL FormatFieldValue(RecordSymbol& symbol, CString& text, double value, std::int32_t field);
@@ -130,7 +131,7 @@ BOOL FormatFieldValue(RecordSymbol& symbol, CString& text, double value, std::in
 enum class ScaledKind { Whole, Absent, Printed };
 ScaledKind ClassifyFieldValue(RecordSymbol& symbol, double value, double& whole);
 
-// PriceTextValue beyond the decimals whose powers of ten a double holds exactly.
+// PriceTextValue for more decimals than there are powers of ten that a double holds exactly.
 double PriceTextValueBeyondExactPowers(std::int32_t raw, std::int32_t decimals);
 
 // atof of a price text that prints raw at the given decimals ("600.5" for 6005 at 1): the

@@ -23,7 +23,8 @@ bool FitsInt32(double v) { return v > -2147483649.0 && v < 2147483648.0; }
 
 namespace {
 
-// "%d" of a value truncated; one that an int32 cannot hold is printed whole instead of wrapping.
+// Prints a value as "%d" prints its truncation. A value that an int32 cannot hold is printed in
+// full instead of wrapping around.
 void PrintWhole(double y, CString& text)
 {
     if (FitsInt32(y))

@@ -84,7 +84,8 @@ constexpr FieldNumber kAbsent { kNoValue, false, 0.0 };
 
 bool IsTypeTwoOrThree(std::int32_t type) { return type == 2 || type == 3; }
 
-// The tick value, else (when absent, or with orZero also when 0) the quote value.
+// The tick record's value; the quote record's value when the tick's is absent, or (with orZero)
+// also when it is 0.
 std::int32_t TickElseQuote(const AlertDataNotify::AlertData* p, std::int32_t tick, std::int32_t field, bool orZero)
 {
     return tick == kNoValue || (orZero && tick == 0) ? GetQuoteInt(p, field) : tick;
@@ -155,7 +156,7 @@ FieldNumber RecordFacts::QuoteInteger(RecordFacts& facts, std::int32_t field)
     return raw == kNoValue ? kAbsent : FieldNumber { raw, true, static_cast<double>(raw) };
 }
 
-// By slot, in the order of kKeptFields.
+// The reader of each slot; the slots are in the order of kKeptFields.
 const std::array<RecordFacts::Reader, RecordFacts::kSlots> RecordFacts::kReaders = {
     Generic,      Generic,     Generic,    QuoteInteger, QuoteInteger, QuoteInteger, Clock,
     LastPrice,    BidAsk,      BidAsk,     TickVolume,   TotalVolume,  Generic,      Generic,

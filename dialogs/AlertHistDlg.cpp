@@ -1,5 +1,5 @@
-// The alert history window: notice area, arrival queues, drain into the grid, keyboard shortcuts,
-// the buttons and the daily history file.
+// The alert history window itself: its creation, the notice area that shows the newest alert,
+// the buttons and the keyboard shortcuts. Its queues and its grid have files of their own.
 #include "dialogs/AlertHistDlg.h"
 
 #include "dialogs/AlertReportControl.h"
@@ -8,9 +8,6 @@
 #include "host/lmCommonWindows.h"
 #include "host/lmUtil.h"
 #include "manager/CVuRedodMgr.h"
-#include "persistence/AlertFiles.h"
-#include "persistence/AlertMap.h"
-#include "platform/core/Exceptions.h"
 #include "platform/core/ModuleState.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/DC.h"
@@ -21,23 +18,9 @@
 #include "resources/Bitmaps.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Resource.h"
-#include "xml/XMLDOMParser.h"
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 
-// The queues grow in one step for a burst of this many alerts.
-constexpr std::size_t kQueueReserve = 1000;
-// A market-price trigger value orders at this price.
-constexpr double kMarketOrderPrice = 999999999.0;
-// The direction text of a sell.
-constexpr int kSellDirection = 2;
-// Extra pixels a fitted column gets beyond its text.
-constexpr int kColumnPadding = 6;
-constexpr int kFrameColumnWidth = 38;
-constexpr int kDefaultColumnWidth = 100;
 // The time static's width and the margins of the time and detail statics in the notice area.
 constexpr int kTimeWidth = 156;
 constexpr int kNoticeMargin = 17;
@@ -172,92 +155,6 @@ BOOL CAlertHistDlg::OnInitDialog()
     if (m_pRows)
         m_pRows->SetActionCaption(m_sActionCaption);
     return TRUE;
-}
-
-IKTAlertDataService* CAlertHistDlg::AlertService() const
-{
-    return m_pKTApp != nullptr ? static_cast<IKTAlertDataService*>(m_pKTApp->GetAppService(IKTApp::kAlertDataService))
-                               : nullptr;
-}
-
-int CAlertHistDlg::OnAlertCenterItem(boost::shared_ptr<KTSymbolAlertCenterDataItem> item)
-{
-    IKTAlertDataService* const service = AlertService();
-    if (service == nullptr)
-        return 1;
-    {
-        const CSingleLock lock(&m_csArrivals, TRUE);
-        if (m_vecArrivals.empty())
-            m_vecArrivals.reserve(kQueueReserve);
-        m_vecArrivals.push_back(std::move(item));
-    }
-    service->RequestAlertNotify(4);
-    return 0;
-}
-
-int CAlertHistDlg::QueueAlertCenterItem(const KTSymbolAlertCenterDataItem& item)
-{
-    {
-        const CSingleLock lock(&m_csItems, TRUE);
-        if (m_vecItems.empty())
-            m_vecItems.reserve(kQueueReserve);
-        m_vecItems.push_back(item);
-    }
-    if (IKTAlertDataService* const service = AlertService())
-        service->RequestAlertNotify(4);
-    return 0;
-}
-
-void CAlertHistDlg::OnAlertSinkNotify(int code)
-{
-    if (code != 4)
-        return;
-    // Each queue is moved out whole under its own lock; no queue lock is held while rows are added.
-    std::vector<boost::shared_ptr<KTSymbolAlertCenterDataItem>> arrivals;
-    {
-        const CSingleLock lock(&m_csArrivals, TRUE);
-        arrivals.swap(m_vecArrivals);
-    }
-    std::vector<KTSymbolAlertCenterDataItem> queued;
-    {
-        const CSingleLock lock(&m_csItems, TRUE);
-        queued.swap(m_vecItems);
-    }
-    if (m_pKTApp == nullptr)
-        return;
-
-    // Arrivals first, then the item queue, each in its order.
-    std::vector<KTSymbolAlertCenterDataItem> items;
-    items.reserve(arrivals.size() + queued.size());
-    for (const auto& arrival : arrivals)
-        if (arrival)
-            items.push_back(*arrival);
-    std::move(queued.begin(), queued.end(), std::back_inserter(items));
-    if (!AddRows(items))
-        return;
-
-    m_pReport->Populate();
-    m_pReport->RestoreSelection();
-    FitColumns();
-    if (!m_bShowOnTrigger || GetSafeHwnd() == nullptr)
-        return;
-    // As AlertHistory brings the window forward: while one of its own popups (the settings
-    // dialog, a message box) has the input, raising the window would cover the popup that waits
-    // for the user, so the window only flashes.
-    if (GetLastActivePopup() != this) {
-        FlashWindow(TRUE);
-        return;
-    }
-    SetForegroundWindow();
-    BringWindowToTop();
-    SetActiveWindow();
-    ShowWindow(SW_SHOWNORMAL);
-}
-
-int CAlertHistDlg::OnAlertCenterReset()
-{
-    ClearRows();
-    return 1;
 }
 
 void CAlertHistDlg::UpdateNotice(const KTSymbolAlertCenterDataItem& item)
@@ -420,211 +317,4 @@ BOOL CAlertHistDlg::PreTranslateMessage(MSG* msg)
         }
     }
     return FALSE;
-}
-
-void CAlertHistDlg::ClearRows()
-{
-    {
-        const CSingleLock lock(&m_csRows, TRUE);
-        if (m_pRows)
-            m_pRows->RemoveAll();
-    }
-    AttachRecord(0);
-    m_pReport->Populate();
-    m_pReport->ForgetSelection();
-    // The proxy's thread adds fired alerts to the history map under the write lock.
-    const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
-    CVuRedodMgr::HistMap().RemoveAllItems();
-}
-
-bool CAlertHistDlg::SaveHistory()
-{
-    CAlertMap<CAlertHistItem>& history = CVuRedodMgr::HistMap();
-    if (history.GetCount() == 0)
-        return true;
-    CXMLDOMParser parser(HistoryFile());
-    return parser.Save(detail::kHistListElement, detail::kHistSoundElement, &history, 1) != FALSE;
-}
-
-CString CAlertHistDlg::HistoryFile() const
-{
-    return m_sDataFolder + "/" + detail::HistFileName(CVuRedodMgr::GetCurrentDate());
-}
-
-bool CAlertHistDlg::InitColumns()
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (m_pReport->GetSafeHwnd() == nullptr)
-        return false;
-    m_pReport->GetRecords()->RemoveAll();
-    m_pReport->GetColumns()->Clear();
-    for (UINT id = IDS_HISTORY_COLUMN_FIRST; id <= IDS_HISTORY_COLUMN_LAST; ++id) {
-        CString caption;
-        caption.LoadString(id);
-        auto column = std::make_unique<CXTPReportColumn>(static_cast<int>(id - IDS_HISTORY_COLUMN_FIRST), caption,
-                                                         kDefaultColumnWidth, FALSE, -1, TRUE, TRUE);
-        column->SetAllowDrag(FALSE);
-        column->EnableResize(TRUE);
-        m_pReport->AddColumn(column.release());
-    }
-    if (CXTPReportColumn* action = m_pReport->GetColumns()->GetAt(HistRowStore::kAction)) {
-        action->SetVisible(TRUE);
-        action->EnableResize(FALSE);
-        action->SetWidth(kFrameColumnWidth);
-    }
-    m_pReport->Populate();
-    m_pReport->SetTopRow(0);
-    FitColumns();
-    return true;
-}
-
-void CAlertHistDlg::AttachRecord(int rowCount)
-{
-    m_pReport->SetVirtualMode(std::make_unique<CVirtualRecord>(this).release(), rowCount);
-}
-
-void CAlertHistDlg::MeasureRow(const CVirtualListData& row)
-{
-    CXTPReportPaintManager* const paint = m_pReport->GetPaintManager();
-    std::unique_ptr<CDC> dc = m_pReport->GetSafeHwnd() != nullptr ? std::make_unique<CClientDC>(m_pReport.get())
-                                                                    : std::make_unique<CDC>();
-    CFont* const oldFont = dc->SelectObject(paint->GetTextFont());
-    for (int column = 0; column < HistRowStore::kColumnCount; ++column) {
-        const CString& text = column == HistRowStore::kAction ? m_sActionCaption : m_pRows->CellText(row, column);
-        SIZE size {};
-        GetTextExtentPoint32(dc->GetSafeHdc(), text, text.GetLength(), &size);
-        m_arColWidth.Add(static_cast<UINT>(std::max<LONG>(size.cx, 0)));
-    }
-    if (oldFont != nullptr)
-        dc->SelectObject(oldFont);
-}
-
-bool CAlertHistDlg::AddRow(const KTSymbolAlertCenterDataItem* item)
-{
-    if (item == nullptr)
-        return false;
-    return AddRows({ *item });
-}
-
-bool CAlertHistDlg::AddRows(const std::vector<KTSymbolAlertCenterDataItem>& items)
-{
-    if (items.empty())
-        return false;
-    // Each item would overwrite the notice of the one before it: the batch shows its newest.
-    UpdateNotice(items.back());
-    m_arColWidth.RemoveAll();
-    if (m_pReport->GetPaintManager() == nullptr)
-        return false;
-    int rowCount = 0;
-    try {
-        std::vector<CVirtualListData> rows;
-        rows.reserve(items.size());
-        for (const KTSymbolAlertCenterDataItem& item : items)
-            rows.push_back(m_texts.BuildRow(item));
-        const CVirtualListData newest = rows.back();
-        const CSingleLock lock(&m_csRows, TRUE);
-        if (!m_pRows)
-            return false;
-        MeasureRow(newest);
-        m_pRows->AddRows(std::move(rows));
-        rowCount = m_pRows->GetRowCount();
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
-    AttachRecord(rowCount);
-    return true;
-}
-
-CString CAlertHistDlg::GetCellText(int row, int column)
-{
-    return WithRows([&](HistRowStore& rows) { return rows.GetCellText(row, column); }, CString());
-}
-
-bool CAlertHistDlg::SetSortColumn(int column)
-{
-    return WithRows([&](HistRowStore& rows) { return rows.SetSortColumn(column); }, false);
-}
-
-void CAlertHistDlg::ResortRows()
-{
-    WithRows([](HistRowStore& rows) { rows.ResortRows(); return true; }, false);
-}
-
-boost::shared_ptr<CVirtualListData> CAlertHistDlg::GetRowCopy(int row)
-{
-    return WithRows([&](HistRowStore& rows) { return rows.GetRowCopy(row); }, boost::shared_ptr<CVirtualListData>());
-}
-
-int CAlertHistDlg::FindRow(const CVirtualListData& row)
-{
-    return WithRows([&](HistRowStore& rows) { return rows.FindRow(row); }, -1);
-}
-
-int CAlertHistDlg::GetRowCount()
-{
-    return WithRows([](HistRowStore& rows) { return rows.GetRowCount(); }, 0);
-}
-
-bool CAlertHistDlg::CollectSymbolIDs(CString& out)
-{
-    out.Empty();
-    return WithRows([&](HistRowStore& rows) { return rows.CollectSymbolIDs(out); }, false);
-}
-
-void CAlertHistDlg::RememberSelection(detail::RowSelection& selection, int row)
-{
-    WithRows([&](HistRowStore& rows) { selection.Remember(rows, row); return true; }, false);
-}
-
-int CAlertHistDlg::RestoreSelection(detail::RowSelection& selection)
-{
-    return WithRows([&](HistRowStore& rows) { return selection.Restore(rows); }, -1);
-}
-
-void CAlertHistDlg::FitColumns()
-{
-    if (m_pReport->GetSafeHwnd() == nullptr)
-        return;
-    CXTPReportColumns* const columns = m_pReport->GetColumns();
-    if (m_arColWidth.GetSize() == 0) {
-        for (int i = 0; i < columns->GetVisibleColumnsCount(); ++i)
-            m_pReport->GetReportHeader()->BestFit(columns->GetVisibleAt(i));
-        return;
-    }
-    m_pReport->BeginUpdate();
-    const int count = std::min(columns->GetCount(), static_cast<int>(m_arColWidth.GetSize()));
-    for (int i = 0; i < count; ++i) {
-        const int width = static_cast<int>(m_arColWidth[i]);
-        CXTPReportColumn* const column = columns->GetAt(i);
-        if (width != 0 && column != nullptr && column->GetWidth() < width + kColumnPadding)
-            column->SetWidth(width + kColumnPadding);
-    }
-    m_pReport->EndUpdate();
-}
-
-void CAlertHistDlg::OnOrderAction(NMHDR* notify, LRESULT* result)
-{
-    if (result != nullptr)
-        *result = 0;
-    const auto* record = reinterpret_cast<const XTP_NM_REPORTRECORDITEM*>(notify);
-    if (record == nullptr || record->pRow == nullptr || record->pRow->GetIndex() < 0)
-        return;
-    const boost::shared_ptr<CVirtualListData> row = GetRowCopy(record->pRow->GetIndex());
-    if (!row)
-        return;
-    CString marketPrice;
-    marketPrice.LoadString(IDS_MARKET_PRICE);
-    const double price = row->m_sTrigValue == marketPrice ? kMarketOrderPrice : std::atof(row->m_sTrigValue);
-    const int flag = std::atoi(row->m_sDirection) == kSellDirection ? 1 : 0;
-    if (m_pAlertMgr != nullptr)
-        m_pAlertMgr->DoTrade(row->m_sSymbolID, FIELD_TRADE, price, flag);
-}
-
-LRESULT CAlertHistDlg::RefreshRows(WPARAM, LPARAM)
-{
-    AttachRecord(GetRowCount());
-    m_pReport->Populate();
-    m_pReport->ForgetSelection();
-    return 0;
 }

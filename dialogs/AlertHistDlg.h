@@ -52,7 +52,8 @@ public:
     CString HistoryFile() const;
     // Widens the columns to the newest row's texts; best-fits an empty grid.
     void FitColumns();
-    // A copy of item joins the item queue; always 0.
+    // Adds a copy of item to the item queue and asks the host's service to have it drained; always
+    // returns 0.
     virtual int QueueAlertCenterItem(const KTSymbolAlertCenterDataItem& item);
 
     // IKTSymbolAlertDataEvent
@@ -115,9 +116,9 @@ private:
     void FitHeadlineFont();
     // Hands the grid a new record for the store's row count.
     void AttachRecord(int rowCount);
-    // Rows of one drain, in arrival order; true when any was added.
+    // Adds the rows of one drain, in arrival order; true when any was added.
     bool AddRows(const std::vector<KTSymbolAlertCenterDataItem>& items);
-    // f(store) under m_csRows; none without a store.
+    // Calls f with the row store while holding m_csRows; returns none when there is no store.
     template <class F, class R>
     R WithRows(F f, R none)
     {

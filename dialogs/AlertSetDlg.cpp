@@ -25,7 +25,7 @@ namespace {
 
 // The key the singleton base knows the settings dialog by.
 constexpr char kSingletonKey[] = "V6ADO0RU-R7UD-452e-R0IZ-71982IDUD0E9";
-// Grid lines, full-row selection and flat scroll bars.
+// The condition list shows grid lines, selects whole rows and has flat scroll bars.
 constexpr DWORD kListExStyle = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
 constexpr COLORREF kButtonTransparent = RGB(192, 192, 192);
 constexpr int kColumnCount = 3;

@@ -65,7 +65,8 @@ protected:
 private:
     void RefreshList(BOOL focus);
     void FitColumns();
-    // Enables 745, 811 and 810 with the sound check box.
+    // Enables or disables the sound file's path, browse and play controls, which are usable only
+    // while the sound check box is checked.
     void EnableSoundControls(BOOL enable);
     // Flips the row's check box and the enable flag of its condition.
     void ToggleCheck(int row);

@@ -15,7 +15,7 @@ namespace detail {
 
 namespace {
 
-// The item's texts as "%s" prints them: up to the first NUL.
+// An item's text field as "%s" prints it, up to the first NUL byte.
 CString Text(const HostString& text) { return CString(text.c_str()); }
 
 CString Loaded(UINT id)
@@ -25,7 +25,8 @@ CString Loaded(UINT id)
     return text;
 }
 
-// Bid and ask carry two markers besides the no-value one.
+// A bid or ask price can hold two markers besides the no-value one: the market price, shown by
+// its caption, and no price at all, shown empty.
 CString QuotePriceText(double price)
 {
     constexpr double kMarketPrice = 999999999.0;

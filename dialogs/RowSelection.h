@@ -15,7 +15,8 @@ namespace detail {
 // Remember and Restore.
 class RowSelection {
 public:
-    // The user selected row: remembered when the store has it, while the index is noted in any case.
+    // Called when the user selects row: its content is remembered when the store has the row, and
+    // the index is noted in any case.
     void Remember(const HistRowStore& rows, int row);
     // The index the remembered row has now, which becomes the noted index; -1 (and nothing
     // changes) when nothing is remembered or the row is gone.

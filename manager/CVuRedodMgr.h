@@ -170,13 +170,14 @@ private:
     // Adds or removes ticks 1, 8 and 5 of every symbol of m_setTickSymbol; a symbol the proxy has
     // no handle for is skipped.
     void ChangeTicks(bool add) const;
-    // Evaluates one item. Whether the dispatch of a record goes on (not when the key holds no
-    // item), and the item it evaluated (null when none).
+    // Evaluates one item for a record. The result says whether the record's dispatch goes on (it
+    // stops when the key holds no item) and which item was evaluated (null when none).
     struct Dispatch {
         bool proceed;
         const CAlertItem* item;
     };
-    // slot: the alert map's value slot of the key, null when the map holds no such key.
+    // slot is the alert map's value slot for the key, or null when the map holds no such key; done is
+    // the item already evaluated for this record, which is not evaluated a second time.
     Dispatch DispatchTo(CObject* const* slot, detail::RecordFacts& facts, const CAlertItem* done);
 
 protected:

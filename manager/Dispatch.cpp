@@ -34,30 +34,35 @@ CAlertMap<CAlertItem>& Items()
     return map;
 }
 
-// The read-ID map changes only in ReBuildReadIDMap, under the write lock.
+// Raised whenever ReBuildReadIDMap changes the read-ID map (always under the write lock), so that
+// the key filter and the dispatch index can tell that they were built from an older map.
 std::atomic<std::uint64_t> g_readIDVersion { 0 };
 
-// The keys any record can reach, for the check before the lock, and where they lead, for the
-// dispatch under it. Constant-initialised, so that a record finds them without a guard.
+// The keys a record can reach, checked before the lock is taken, and where each key leads, used
+// under the lock. Both are constant-initialised, so a record reaches them without the guard that a
+// function-local static would need.
 constinit detail::KeyFilter g_reachable;
 constinit detail::DispatchIndex g_routes;
-// Every record's ID (a code, a point and a suffix of two) has a place in the index.
+// The longest key a record can form, its code followed by a point and a two-character suffix,
+// must fit into an entry of the index.
 static_assert(sizeof(AlertDataNotify::AlertData {}.szCode) + 3 <= detail::DispatchIndex::kMaxKey);
 
-// What a record's dispatch asks for ahead: the item and its list of conditions.
+// The memory a record's dispatch prefetches before it reads the key's slot: the item and its list
+// of conditions.
 detail::DispatchIndex::Hints HintsOf(const CObject* value)
 {
     const auto* const item = static_cast<const CAlertItem*>(value);
     return { item, item != nullptr ? item->m_arInfo.GetData() : nullptr };
 }
 
-// Both maps' key versions, as a record found them.
+// The key versions of the alert map and of the read-ID map at the moment a record arrived.
 struct KeyVersions {
     std::uint64_t alert;
     std::uint64_t readID;
 };
 
-// Under the write lock: the filter and the index follow both maps' keys; the versions they follow.
+// Brings the key filter and the dispatch index up to date with the keys of both maps and returns
+// the key versions they now match. The caller holds the write lock.
 KeyVersions RefreshReachable()
 {
     static const CVuRedodMgr::ReadIDMap& readIDs = CVuRedodMgr::AlertReadIDMap();
@@ -137,7 +142,8 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     // for the lock nor needs its Field 5 read (a read without effects).
     if (!g_reachable.MayReach(hash, Items().GetKeyVersion(), g_readIDVersion.load(std::memory_order_acquire)))
         return;
-    // The raw value is what GetFieldText returns; only its text would need formatting.
+    // A record whose field 5 holds kNoAlertValue raises no alert. BoardFieldValue reads the same value
+    // that GetFieldText would turn into text, so the check compares numbers and formats no text.
     if (detail::BoardFieldValue(*data, id) == kNoAlertValue)
         return;
 

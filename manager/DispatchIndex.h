@@ -70,7 +70,8 @@ public:
     }
 
 private:
-    // One cache line a key: the probe reads nothing else until the record's item.
+    // Each entry fills one cache line, so a probe reads one line per entry and touches no other
+    // memory until it reaches the record's item.
     struct alignas(64) Entry {
         std::uint32_t hash;  // the hash's low half, which a probe compares before the key
         std::uint8_t length;

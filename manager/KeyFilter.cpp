@@ -7,14 +7,14 @@ namespace detail {
 
 namespace {
 
-// The word a key's bits are in, and its two bits there.
+// Where a key is marked in the set: the index of one 64-bit word, and the two bits it sets there.
 struct Probe {
     std::size_t word;
     std::uint64_t bits;
 };
 
-// The short-ID hash's halves are each well mixed: the bits from the low one, the word from the
-// high one.
+// Each half of the short-key hash is well mixed on its own, so the two bit positions are taken from
+// the low half and the word from the high half, and the two choices do not depend on each other.
 Probe ProbeOf(std::uint64_t h, std::size_t wordMask)
 {
     const std::uint64_t bits = (std::uint64_t { 1 } << (h & 63)) | (std::uint64_t { 1 } << ((h >> 6) & 63));
@@ -32,7 +32,8 @@ bool KeyFilter::MayReach(std::uint64_t hash, std::uint64_t alertVersion, std::ui
         return true;
     const Probe probe = ProbeOf(hash, m_wordMask.load(std::memory_order_relaxed));
     const bool held = (m_words[probe.word].load(std::memory_order_relaxed) & probe.bits) == probe.bits;
-    // What was read counts only if no rebuild began meanwhile.
+    // The bits read above can be trusted only if no rebuild began while they were read; otherwise
+    // the caller must look under the lock.
     std::atomic_thread_fence(std::memory_order_acquire);
     if (m_sequence.load(std::memory_order_relaxed) != before)
         return true;
@@ -42,9 +43,11 @@ bool KeyFilter::MayReach(std::uint64_t hash, std::uint64_t alertVersion, std::ui
 void KeyFilter::BeginRebuild(std::size_t keyCount)
 {
     m_sequence.store(m_sequence.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    // The odd count is visible before any bit changes.
+    // Readers must see the odd sequence count before any bit is cleared, or one of them could trust a
+    // half-cleared set.
     std::atomic_thread_fence(std::memory_order_release);
-    // Sixteen bits a key, so that about one check in fifty of a key not held looks under the lock.
+    // About sixteen bits for each key keep false hits rare: roughly one check in fifty for a key that
+    // is not held ends up looking under the lock.
     std::size_t words = 8;
     while (words < kMaxWords && words * 64 < keyCount * 16)
         words *= 2;

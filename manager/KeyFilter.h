@@ -43,12 +43,14 @@ private:
     void Add(std::string_view key);
     void EndRebuild(std::uint64_t alertVersion, std::uint64_t readIDVersion);
 
-    // Odd while a rebuild runs.
+    // Odd while a rebuild runs. A reader that finds it odd, or finds it changed after reading the
+    // bits, looks under the lock instead.
     std::atomic<std::uint64_t> m_sequence { 0 };
     std::atomic<std::uint64_t> m_alertVersion { 0 };
     std::atomic<std::uint64_t> m_readIDVersion { 0 };
     std::atomic<bool> m_built { false };
-    // The words in use, a power of two.
+    // One less than the number of words in use; that number is a power of two, so this masks a
+    // word index.
     std::atomic<std::size_t> m_wordMask { 0 };
     std::array<std::atomic<std::uint64_t>, kMaxWords> m_words {};
 };

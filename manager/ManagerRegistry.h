@@ -81,7 +81,7 @@ private:
     std::atomic<int> m_waiters { 0 };
     static thread_local int t_running;
 
-    // Writers only.
+    // Held by the writers only; a delivery never takes it.
     std::mutex m_writer;
     std::unique_ptr<const Snapshot> m_owned;              // what m_current points to
     std::vector<std::unique_ptr<const Snapshot>> m_retired; // replaced, perhaps still being read

@@ -12,7 +12,8 @@ namespace detail {
 
 namespace {
 
-// Hands every item and the sound setting of from to the emptied to; from is left empty.
+// Moves every item and the sound setting from one map into the other, which is emptied first; the
+// map they came from is left empty.
 void MoveContent(CAlertMap<CAlertHistItem>& from, CAlertMap<CAlertHistItem>& to)
 {
     to.RemoveAllItems();
@@ -24,7 +25,8 @@ void MoveContent(CAlertMap<CAlertHistItem>& from, CAlertMap<CAlertHistItem>& to)
         from.GetNextAssoc(pos, key, value);
         to.SetAt(key, value);
     }
-    // The items now belong to to: the keys go, the items stay.
+    // The items now belong to the other map, so only the keys are removed here; deleting the items
+    // as well would free what the other map holds.
     from.RemoveAll();
     from.m_bSoundEnable = 0;
     from.m_sSoundPath.Empty();

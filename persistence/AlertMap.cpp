@@ -36,7 +36,8 @@ CAlertMap<CAlertItem>& CAlertMap<CAlertItem>::operator=(const CAlertMap& other)
 
 namespace {
 
-// Records pairwise equal, null entries matching null entries only; a null item has no records.
+// Whether two items hold equal records at every position; a null entry equals only a null entry,
+// and a null item counts as one without records.
 bool SameRecords(const CAlertItem* a, const CAlertItem* b)
 {
     const int count = a ? a->GetInfoCount() : 0;
@@ -51,7 +52,8 @@ bool SameRecords(const CAlertItem* a, const CAlertItem* b)
     return true;
 }
 
-// Why a list element files under no ID, or null when it has one: the reason its skip is reported.
+// The reason, reported with the skip, why a list element cannot be filed under an ID; null when
+// the element has a usable ID.
 const char* MissingID(const CXmlNode& node)
 {
     CString id;

@@ -61,9 +61,9 @@ inline QuoteRecord FindQuoteRecord(const AlertDataNotify::AlertData* pData) noex
                          offsetof(AlertData, nQuoteLen), kQuoteRecordOffset);
 }
 
-// GetQuoteInt of a field of the quote head (3, 5, 133 or 532), read in line: the dispatch reads
-// the board and the date of every record it evaluates. The head's members are int32 or smaller,
-// so the truncation of GetQuoteInt changes none of them.
+// GetQuoteInt for a field of the quote head (3, 5, 133 or 532), read inline because the dispatch
+// reads the board and the date of every record it evaluates. The head's members are int32 or
+// smaller, so the truncation of GetQuoteInt changes none of them.
 inline std::int32_t QuoteHeadInt(const AlertDataNotify::AlertData* pData, std::int32_t nField) noexcept
 {
     const QuoteRecord quote = FindQuoteRecord(pData);
@@ -72,8 +72,8 @@ inline std::int32_t QuoteHeadInt(const AlertDataNotify::AlertData* pData, std::i
 
 // The tick record of a record and the getter of its type, as GetTickInt finds them; no getter
 // for a type without one, an empty tick record, or a negative quote length (which leaves no
-// telling where the tick record starts). For readers that take many fields of one record.
-// Inline: the per-field readers of the evaluation find it once per record on their hot path.
+// telling where the tick record starts). For readers that take many fields of one record; it is
+// inline because the evaluation's per-field readers find it once per record, on their hot path.
 using TickRecord = SubRecord<TickGetter>;
 inline TickRecord FindTickRecord(const AlertDataNotify::AlertData* pData) noexcept
 {

@@ -8,7 +8,8 @@ namespace {
 
 double Member(const RecordBody& quote, std::uint32_t offset) noexcept { return quote.Int32(offset); }
 
-// Consecutive Field IDs from first on lie in consecutive int32 members from offset on.
+// A run of fields whose IDs count up from first, kept in int32 members that lie one after another
+// from offset.
 double Run(const RecordBody& quote, std::int32_t field, std::int32_t first, std::uint32_t offset) noexcept
 {
     return quote.Int32(offset + 4 * static_cast<std::uint32_t>(field - first));
@@ -242,9 +243,10 @@ double Type24Members(RecordBody quote, std::int32_t field) noexcept
 
 using MemberMap = double (*)(RecordBody quote, std::int32_t field) noexcept;
 
-// First answer wins: the head (and the base, for base types), then the type's own members. The
-// type layer is asked whenever the layers below read as the marker, also when a member really
-// holds it; no type repeats a head or base ID, so that still ends in the marker.
+// The layers are asked in turn and the first answer wins: the head (and the base, for base types),
+// then the type's own members. The type layer is asked whenever the layers below read as the
+// marker, also when a member really holds it; no type repeats a head or base ID, so that still
+// ends in the marker.
 template <std::int32_t Type, MemberMap Members>
 double Getter(RecordBody quote, std::int32_t field) noexcept
 {

@@ -112,7 +112,8 @@ std::int32_t Type52Members(RecordBody tick, std::int32_t field) noexcept
     }
 }
 
-// First answer wins: the head to its depth, then the type's own members.
+// The layers are asked in turn and the first answer wins: the head, as deep as the type fills it,
+// then the type's own members.
 template <int Depth, MemberMap Members>
 std::int32_t Getter(RecordBody tick, std::int32_t field) noexcept
 {

@@ -13,7 +13,8 @@ inline constexpr int kFileLogLevel = 64;
 // The load of path failed, or left elements out, for reason ("line 12: ..." or the OS's reason).
 // It becomes the newest load failure, and the next save over the file is to keep a copy first.
 void NoteLoadFailed(const std::string& path, const std::string& reason);
-// path loaded whole: its load failure is over and no copy of it is due.
+// Records that path loaded whole: its load failure is over, and the next save need not keep a
+// copy of the file first.
 void NoteLoadedWhole(const std::string& path);
 // The newest load failure whose file has not loaded whole since; false when there is none.
 bool LastLoadError(std::string& path, std::string& reason);

@@ -100,7 +100,8 @@ struct SoundState {
     std::condition_variable idle;
     // The one slot: a newer request replaces one the thread has not taken yet.
     std::optional<Request> pending;
-    // Null: the libcanberra backend, made by the thread on first use.
+    // The backend SetSoundBackend put in place; null for the libcanberra backend, which the
+    // thread makes when it first needs it.
     std::shared_ptr<detail::SoundBackend> backend;
     // Counts backend replacements, so that a call finishing on an old backend leaves no trace.
     std::uint64_t generation { 0 };

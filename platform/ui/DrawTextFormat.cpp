@@ -17,7 +17,8 @@ namespace detail {
 
 namespace {
 
-// The text as shown: a prefix '&' gone, its doubled form shown as one.
+// The text as it is shown: each prefix '&' is dropped and the character after it shown, so a
+// doubled '&' shows as one; a '&' at the very end stays.
 QString WithoutPrefixes(const QString& text)
 {
     QString shown;

@@ -155,7 +155,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* logFont, CDC* dc)
         return FALSE;
     const int dpi = dc != nullptr ? dc->GetDeviceCaps(LOGPIXELSY) : detail::ScreenDpiY();
     LOGFONT scaled = *logFont;
-    // Tenths of a point: 720 of them to the inch.
+    // The size is in tenths of a point, and there are 720 of those to the inch.
     scaled.lfHeight = -std::abs(static_cast<LONG>(std::lround(double(dpi) * logFont->lfHeight / 720.0)));
     return CreateFontIndirect(&scaled);
 }
