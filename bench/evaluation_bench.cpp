@@ -8,12 +8,14 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertMap.h"
 #include "records/FieldAccess.h"
+#include "tests/support/Conditions.h"
+#include "tests/support/HostedManager.h"
+#include "tests/support/ProcessState.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -38,16 +40,7 @@ __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { 
 
 namespace {
 
-class BenchManager : public CVuRedodMgr {
-public:
-    BenchManager() : CVuRedodMgr(false) {}
-    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
-    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
-
-private:
-    CSymbolTableMgr m_table;
-    CLMSymbolListMgr m_list;
-};
+using testing_support::NewCondition;
 
 // A traded tick of 2330.TW at 1045.50, bid 1045.00, ask 1046.00, volume 5 lots.
 std::vector<unsigned char> TradeRecord()
@@ -64,32 +57,19 @@ std::vector<unsigned char> TradeRecord()
     return bundled::BuildRecord(event);
 }
 
-AlertInfo* Condition(std::int32_t type, std::int32_t field, const char* value1, const char* value2 = "")
-{
-    auto* info = new AlertInfo;
-    InitAlertInfo(*info);
-    info->Type = type;
-    info->Field = field;
-    info->TickID = 1;
-    info->Check = 1;
-    std::strcpy(info->Value1, value1);
-    std::strcpy(info->Value2, value2);
-    return info;
-}
-
 // Last price above 1100, bid below 900, ask between 1200 and 1300: none holds for the record, and
 // each has been outside before, so they stay quiet at every record.
 void AddQuietConditions(CAlertItem& item)
 {
-    item.AddAlertInfo(Condition(3, 48, "1100"));
-    item.AddAlertInfo(Condition(4, 49, "900.5"));
-    item.AddAlertInfo(Condition(1, 50, "1200", "1300"));
+    item.AddAlertInfo(NewCondition(3, 48, 1, "1100"));
+    item.AddAlertInfo(NewCondition(4, 49, 1, "900.5"));
+    item.AddAlertInfo(NewCondition(1, 50, 1, "1200", "1300"));
 }
 
 struct Environment {
     Environment() { CStockKey::SetExchInfo(); }
-    ~Environment() { CVuRedodMgr::HistMap().RemoveAllItems(); }
-    BenchManager manager;
+    const testing_support::CleanProcessState state;
+    testing_support::HostedManager manager;
     std::vector<unsigned char> bytes = TradeRecord();
     AlertDataNotify::AlertData* record() { return reinterpret_cast<AlertDataNotify::AlertData*>(bytes.data()); }
 };
@@ -118,7 +98,7 @@ void BM_CheckDataOneFires(benchmark::State& state)
 {
     Environment env;
     CAlertItem item("2330.TW");
-    item.AddAlertInfo(Condition(3, 51, "1"));
+    item.AddAlertInfo(NewCondition(3, 51, 1, "1"));
     long count = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(item.CheckData(&env.manager, env.record()));

@@ -2,10 +2,9 @@
 // built record by record as the player reads it.
 #include "host/bundled/FeedFileSource.h"
 #include "host/bundled/FeedLine.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -76,7 +75,8 @@ BENCHMARK(BM_ParseFeedLines)->Unit(benchmark::kMillisecond);
 void BM_FeedFileSource(benchmark::State& state)
 {
     const std::string text = FeedText(kLines);
-    const fs::path path = fs::temp_directory_path() / ("vuredod-feed-bench-" + std::to_string(::getpid()) + ".feed");
+    const testing_support::TempFolder folder("feed-bench");
+    const fs::path path = folder / "session.feed";
     std::ofstream(path, std::ios::binary) << text;
     {
         bundled::FeedFileSource source(path.string());
@@ -95,7 +95,6 @@ void BM_FeedFileSource(benchmark::State& state)
             }
         }
     }
-    fs::remove(path);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     state.SetItemsProcessed(state.iterations() * kLines);
 }

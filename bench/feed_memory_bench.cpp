@@ -12,13 +12,14 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertMap.h"
 
-#include "bench/support/BenchManager.h"
 #include "bench/support/GeneratedSymbols.h"
+#include "tests/support/HostedManager.h"
+#include "tests/support/ProcessState.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -112,16 +113,14 @@ int HistoryEntries()
 
 void BM_PlayLongFeedFile(benchmark::State& state)
 {
-    const fs::path folder = fs::temp_directory_path() / ("vuredod-feed-memory-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const testing_support::CleanProcessState clean;
+    const testing_support::TempFolder folder("feed-memory");
     bench_support::InstallGeneratedDirectory(kSymbols);
     WriteAlertList(folder / "AlertList.xml");
     const fs::path feed = folder / "session.feed";
     const std::size_t feedBytes = WriteFeed(feed);
     if (feedBytes == 0) {
         state.SkipWithError("the feed file cannot be written");
-        fs::remove_all(folder);
         return;
     }
 
@@ -133,8 +132,8 @@ void BM_PlayLongFeedFile(benchmark::State& state)
     std::size_t delivered = 0;
     std::string error;
     for (auto _ : state) {
-        bench_support::HostedManager manager;
-        const std::string path = folder.string();
+        testing_support::HostedManager manager;
+        const std::string path = folder.String();
         if (manager.Init(path.c_str(), "u", nullptr, (path + "/").c_str()) != 1) {
             state.SkipWithError("Init failed");
             break;
@@ -165,9 +164,6 @@ void BM_PlayLongFeedFile(benchmark::State& state)
     state.counters["rss_before_mb"] = before;
     state.counters["feed_mb"] = static_cast<double>(feedBytes) / (1024.0 * 1024.0);
     state.counters["records"] = static_cast<double>(delivered);
-    CVuRedodMgr::AlertMap().RemoveAllItems();
-    CVuRedodMgr::HistMap().RemoveAllItems();
-    fs::remove_all(folder);
     if (!error.empty())
         state.SkipWithError(error.c_str());
     else if (delivered != static_cast<std::size_t>(kRecords))

@@ -1,7 +1,7 @@
 // The history window under a burst: 1,000 alert-center items queued from a second thread and
 // drained into the grid on the window's thread (rows added, one populate, one fit), and the cost
 // of painting the grid over 10,000 rows. Qt runs on the offscreen platform.
-#include "bench/support/BenchManager.h"
+#include "bench/support/CenterItems.h"
 #include "dialogs/AlertHistDlg.h"
 #include "dialogs/AlertReportControl.h"
 #include "host/KTApp.h"
@@ -10,6 +10,9 @@
 #include "platform/core/Mbcs.h"
 #include "platform/ui/WidgetBridge.h"
 #include "resources/DialogTemplates.h"
+#include "tests/support/HostedManager.h"
+#include "tests/support/ProcessState.h"
+#include "tests/support/TempFolder.h"
 
 #include <QApplication>
 #include <QImage>
@@ -18,9 +21,7 @@
 #include <boost/make_shared.hpp>
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -65,9 +66,7 @@ public:
         EnsureApp();
         SetProcessCodePage(CP_BIG5);
         CStockKey::SetExchInfo();
-        m_folder = std::filesystem::temp_directory_path() / ("vuredod-histdlg-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        m_dlg = new CAlertHistDlg(m_folder.c_str(), &m_manager, nullptr);
+        m_dlg = new CAlertHistDlg(m_folder.Path().c_str(), &m_manager, nullptr);
         m_dlg->Create(IDD_ALERT_HISTORY, nullptr);
         m_dlg->SetKTApp(&m_app);
         m_dlg->ShowWindow(SW_SHOW);
@@ -75,8 +74,6 @@ public:
     ~Window()
     {
         m_dlg->DestroyWindow();
-        CVuRedodMgr::HistMap().RemoveAllItems();
-        std::filesystem::remove_all(m_folder);
     }
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -84,8 +81,9 @@ public:
     CAlertHistDlg& Dialog() { return *m_dlg; }
 
 private:
-    std::filesystem::path m_folder;
-    bench_support::HostedManager m_manager;
+    const testing_support::CleanProcessState m_state;
+    const testing_support::TempFolder m_folder { "histdlg-bench" };
+    testing_support::HostedManager m_manager;
     QuietApp m_app;
     CAlertHistDlg* m_dlg {};
 };

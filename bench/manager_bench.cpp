@@ -7,12 +7,15 @@
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
-#include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 #include "records/FieldAccess.h"
-#include "xml/XMLDOMParser.h"
 
 #include "bench/support/GeneratedSymbols.h"
+#include "tests/support/AlertList.h"
+#include "tests/support/Conditions.h"
+#include "tests/support/HostedManager.h"
+#include "tests/support/ProcessState.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -91,46 +92,19 @@ __attribute__((noinline)) void operator delete(void* p, std::size_t, std::align_
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kDirectorySymbols = 20001;
 
-class BenchManager : public CVuRedodMgr {
-public:
-    BenchManager() : CVuRedodMgr(false) {}
-    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
-    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
-
-private:
-    CSymbolTableMgr m_table;
-    CLMSymbolListMgr m_list;
-};
-
-AlertInfo* Condition(std::int32_t type, std::int32_t field, const char* value1, const char* value2 = "")
-{
-    auto* info = new AlertInfo;
-    InitAlertInfo(*info);
-    info->Type = type;
-    info->Field = field;
-    info->TickID = 1;
-    info->Check = 1;
-    std::strcpy(info->Value1, value1);
-    std::strcpy(info->Value2, value2);
-    return info;
-}
+using testing_support::MakeCondition;
 
 // Conditions the traded records around 100.00 never meet: last above 1e6, bid below 0.5, ask
 // between 5000 and 6000, volume above 1e9 lots, last below 0.01.
 void AddQuietConditions(CAlertItem& item, int count)
 {
-    AlertInfo* const all[] = { Condition(3, 48, "1000000"), Condition(4, 49, "0.5"), Condition(1, 50, "5000", "6000"),
-                               Condition(3, 51, "1000000000"), Condition(4, 48, "0.01") };
-    for (int i = 0; i < 5; ++i) {
-        if (i < count)
-            item.AddAlertInfo(all[i]);
-        else
-            delete all[i];
-    }
+    const AlertInfo all[] = { MakeCondition(3, 48, 1, "1000000"), MakeCondition(4, 49, 1, "0.5"),
+                              MakeCondition(1, 50, 1, "5000", "6000"), MakeCondition(3, 51, 1, "1000000000"),
+                              MakeCondition(4, 48, 1, "0.01") };
+    for (int i = 0; i < count && i < 5; ++i)
+        item.AddAlertInfo(new AlertInfo(all[i]));
 }
 
 // A traded tick of the symbol at last, bid a tick below, ask a tick above, volume 5 lots.
@@ -162,10 +136,7 @@ __attribute__((noinline)) void TimedDelivery(AlertDataNotify::AlertData* record)
 class Session {
 public:
     Session(int symbols, int conditions, const std::vector<std::string>& firing = {})
-        : m_path(fs::temp_directory_path() / "vuredod-mbench")
     {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
         {
             CAlertMap<CAlertItem> map;
             for (int n = 0; n < symbols; ++n) {
@@ -174,27 +145,19 @@ public:
                 AddQuietConditions(*item, conditions);
                 map.SetAt(id.c_str(), item);
             }
-            for (const std::string& id : firing) {
-                auto* item = new CAlertItem(id.c_str());
-                item->AddAlertInfo(Condition(3, 51, "1"));
-                map.SetAt(id.c_str(), item);
-            }
-            const CString folder = m_path.string().c_str();
-            CXMLDOMParser parser(folder + "/" + detail::kAlertListFile);
-            parser.Save(detail::kAlertListElement, detail::kAlertSoundElement, &map, 0);
+            for (const std::string& id : firing)
+                map.SetAt(id.c_str(), testing_support::NewItem(id.c_str(), { MakeCondition(3, 51, 1, "1") }));
+            m_ok = testing_support::SaveAlertList(m_folder.Path(), map);
         }
-        const CString folder = m_path.string().c_str();
+        const CString folder = m_folder.String().c_str();
         m_liveBefore = g_liveBytes.load();
-        m_ok = m_manager.Init(folder, "u", nullptr, folder + "/") == 1;
+        m_ok = m_manager.Init(folder, "u", nullptr, folder + "/") == 1 && m_ok;
         m_liveAfter = g_liveBytes.load();
     }
     ~Session()
     {
         m_manager.Fini();
-        CVuRedodMgr::AlertMap().RemoveAllItems();
-        CVuRedodMgr::HistMap().RemoveAllItems();
         bundled::ClearAlertCenterArrivals();
-        fs::remove_all(m_path);
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -204,10 +167,11 @@ public:
     long long liveBytes() const { return g_liveBytes.load() - m_liveBefore; }
 
 private:
+    const testing_support::CleanProcessState m_state;
     // The firings are counted from the alert center's record of them.
     const bundled::ScopedArrivalRecording m_recording;
-    fs::path m_path;
-    BenchManager m_manager;
+    const testing_support::TempFolder m_folder { "mbench" };
+    testing_support::HostedManager m_manager;
     bool m_ok = false;
     long long m_liveBefore = 0;
     long long m_liveAfter = 0;

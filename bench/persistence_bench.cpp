@@ -5,16 +5,15 @@
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/Mbcs.h"
+#include "tests/support/TempFolder.h"
 #include "xml/XMLDOMParser.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -44,21 +43,11 @@ std::string MakeAlertList()
 // A folder of its own holding the list, removed at the end.
 class ListFolder {
 public:
-    ListFolder()
-    {
-        std::string name = (std::filesystem::temp_directory_path() / "vuredod-bench-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr)
-            std::abort();
-        m_dir = name;
-        std::ofstream(Path(), std::ios::binary) << MakeAlertList();
-    }
-    ~ListFolder() { std::filesystem::remove_all(m_dir); }
-    ListFolder(const ListFolder&) = delete;
-    ListFolder& operator=(const ListFolder&) = delete;
-    std::string Path() const { return m_dir + "/" + detail::kAlertListFile; }
+    ListFolder() { std::ofstream(Path(), std::ios::binary) << MakeAlertList(); }
+    std::string Path() const { return (m_folder / detail::kAlertListFile).string(); }
 
 private:
-    std::string m_dir;
+    const testing_support::TempFolder m_folder { "bench" };
 };
 
 void Setup()

@@ -3,9 +3,10 @@
 #include "dialogs/HistRowStore.h"
 #include "dialogs/HistRowTexts.h"
 
-#include "bench/support/BenchManager.h"
+#include "bench/support/CenterItems.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
+#include "tests/support/HostedManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-using bench_support::HostedManager;
+using testing_support::HostedManager;
 using bench_support::Items;
 
 

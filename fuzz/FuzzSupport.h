@@ -1,13 +1,13 @@
 // What the fuzz targets share: holding arbitrary bytes to the promises their callers make.
 #pragma once
 
+#include "tests/support/TempFolder.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fuzz_support {
@@ -44,20 +44,12 @@ inline void ClampLengths(std::vector<unsigned char>& bytes)
     SetWord(bytes, kTickLenAt, static_cast<std::int32_t>(tick));
 }
 
-// The XML loader reads paths only, so each input goes through a scratch file of this process's
-// own, removed when the process ends.
+// The XML loader reads paths only, so each input goes through a scratch file in a folder of this
+// process's own, removed when the process ends.
 inline const char* WriteInputFile(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = [] {
-        std::string name = "/tmp/vuredod-xmlfuzz-XXXXXX";
-        const int fd = ::mkstemp(name.data());
-        if (fd < 0)
-            std::abort();
-        ::close(fd);
-        return name;
-    }();
-    static const int removeAtExit = std::atexit([] { ::unlink(path.c_str()); });
-    (void)removeAtExit;
+    static const testing_support::TempFolder folder("xmlfuzz");
+    static const std::string path = (folder / "input.xml").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path.c_str();

@@ -17,10 +17,8 @@
 
 namespace {
 
-AlertInfo MakeInfo(int type, int field, int tickID, const char* value1, const char* value2, int check, const char* note)
-{
-    return testing_support::MakeCondition(type, field, tickID, value1, value2, check, note);
-}
+using testing_support::MakeCondition;
+using testing_support::NewCondition;
 
 AlertInfo* NewInfo(const AlertInfo& info)
 {
@@ -97,7 +95,7 @@ TEST(AlertRecords, DefaultStateIsZeroBytesButThreeFields)
 
 TEST(AlertRecords, EqualityComparesTheDefinitionAndMarketFired)
 {
-    const AlertInfo base = MakeInfo(3, 48, 1, "600", "", 1, "Note");
+    const AlertInfo base = MakeCondition(3, 48, 1, "600", "", 1, "Note");
     // Columns: what is changed, whether the records stay equal (the definition fields and
     // MarketFired count; the rest of the runtime state does not).
     const struct {
@@ -131,7 +129,7 @@ TEST(AlertRecords, HistoryCopyTakesConditionAndFiring)
 {
     AlertHistInfo from;
     InitAlertHistInfo(from);
-    from.Info = MakeInfo(2, 78, 1, "1.5", "", 1, "x");
+    from.Info = MakeCondition(2, 78, 1, "1.5", "", 1, "x");
     from.Info.Armed = 1;
     from.Info.LastTick = 9;
     from.Date = 20240115;
@@ -150,8 +148,8 @@ TEST(AlertItems, ListOperations)
 {
     CAlertItem item("2330.TW");
     EXPECT_EQ(item.GetInfoCount(), 0);
-    AlertInfo* const first = NewInfo(MakeInfo(3, 48, 1, "600", "", 1, ""));
-    AlertInfo* const second = NewInfo(MakeInfo(4, 48, 1, "500", "", 1, ""));
+    AlertInfo* const first = NewCondition(3, 48, 1, "600", "", 1, "");
+    AlertInfo* const second = NewCondition(4, 48, 1, "500", "", 1, "");
     EXPECT_EQ(item.AddAlertInfo(first), 1);
     item.m_arInfo.Add(nullptr);
     EXPECT_EQ(item.AddAlertInfo(second), 1);
@@ -170,7 +168,7 @@ TEST(AlertItems, ListOperations)
 
     const AlertInfo sameAsSecond = *second;
     EXPECT_TRUE(item.HasAlertInfo(sameAsSecond));
-    EXPECT_FALSE(item.HasAlertInfo(MakeInfo(4, 48, 1, "501", "", 1, "")));
+    EXPECT_FALSE(item.HasAlertInfo(MakeCondition(4, 48, 1, "501", "", 1, "")));
     // An equal record at another address is not the list's record.
     AlertInfo copy = *second;
     EXPECT_FALSE(item.RemoveAlertInfo(&copy));
@@ -221,7 +219,7 @@ TEST(AlertItems, CopyHasRecordsAndStateButNoKey)
 {
     CAlertItem item("2330.TW");
     item.m_pStockKey = new CStockKey;
-    AlertInfo* const info = NewInfo(MakeInfo(2, 48, 1, "600", "", 1, "n"));
+    AlertInfo* const info = NewCondition(2, 48, 1, "600", "", 1, "n");
     info->CrossSide = 1;
     info->Armed = 1;
     info->LastTick = 42;
@@ -248,14 +246,14 @@ TEST(AlertItems, WritesTheAlertListLine)
         AlertInfo info;
         const char* line;
     } cases[] = {
-        {MakeInfo(3, 48, 1, "600", "", 1, ""),
+        {MakeCondition(3, 48, 1, "600", "", 1, ""),
          "\t<List ID='2330.TW' Type='3' Field='48' TickID ='1' Value1='600' Value2='' Check='1' Note='' />\n"},
-        {MakeInfo(1, 14, -10, "10", "20.5", 5, "a"),
+        {MakeCondition(1, 14, -10, "10", "20.5", 5, "a"),
          "\t<List ID='2330.TW' Type='1' Field='14' TickID ='-10' Value1='10' Value2='20.5' Check='1' Note='a' />\n"},
-        {MakeInfo(0, 0, 0, "", "", 0, "&amp; ' \" < >"),
+        {MakeCondition(0, 0, 0, "", "", 0, "&amp; ' \" < >"),
          "\t<List ID='2330.TW' Type='0' Field='0' TickID ='0' Value1='' Value2='' Check='0' "
          "Note='&amp;amp; &apos; &quot; &lt; &gt;' />\n"},
-        {MakeInfo(3, 48, 1, "600", "", 1, "a\tb\nc\r\nd"),
+        {MakeCondition(3, 48, 1, "600", "", 1, "a\tb\nc\r\nd"),
          "\t<List ID='2330.TW' Type='3' Field='48' TickID ='1' Value1='600' Value2='' Check='1' "
          "Note='a&#9;b&#10;c&#13;&#10;d' />\n"},
     };
@@ -278,7 +276,7 @@ TEST(AlertItems, WritesOneLinePerRecordSkippingNulls)
     CAlertHistItem hist("600028.SS");
     AlertHistInfo first;
     InitAlertHistInfo(first);
-    first.Info = MakeInfo(3, 48, 1, "10", "", 1, "<up>");
+    first.Info = MakeCondition(3, 48, 1, "10", "", 1, "<up>");
     first.Info.TickID = 8;
     first.Date = 20240115;
     first.Time = 34200;
@@ -395,9 +393,9 @@ TEST_F(AlertItemsInBig5, RoundTripRestoresDefinitionsWithDefaultState)
 {
     CAlertItem item("2330.TW");
     const AlertInfo records[] = {
-        MakeInfo(3, 48, 1, "600", "", 1, "&amp; ' \" < > & x"),
-        MakeInfo(1, 52, 1, "100", "200", 0, ""),
-        MakeInfo(2, 80, -10, "-1.25", "", 1, "\xa5\x78\xbf\x6e\xb9\x71 \xb3\x5c"),
+        MakeCondition(3, 48, 1, "600", "", 1, "&amp; ' \" < > & x"),
+        MakeCondition(1, 52, 1, "100", "200", 0, ""),
+        MakeCondition(2, 80, -10, "-1.25", "", 1, "\xa5\x78\xbf\x6e\xb9\x71 \xb3\x5c"),
     };
     for (const AlertInfo& record : records) {
         AlertInfo* const stored = NewInfo(record);
@@ -425,7 +423,7 @@ TEST_F(AlertItemsInBig5, RoundTripRestoresDefinitionsWithDefaultState)
 TEST(AlertItems, SpecialCharactersInValuesSurviveASave)
 {
     CAlertItem item("A&B'");
-    item.AddAlertInfo(NewInfo(MakeInfo(3, 48, 1, "<1>", "\"2\"", 1, "")));
+    item.AddAlertInfo(NewCondition(3, 48, 1, "<1>", "\"2\"", 1, ""));
     CString text;
     item.WriteXml(text);
     EXPECT_EQ(text.str(),

@@ -13,7 +13,9 @@
 #include "persistence/AlertMap.h"
 #include "records/Field.h"
 
+#include "support/Conditions.h"
 #include "support/HostedManager.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -58,12 +60,13 @@ class ConditionRead : public testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ResetProcessState();
         CStockKey::SetExchInfo();
         bundled::InstallDirectory(bundled::SymbolDirectory::Parse(kSymbols));
     }
     void TearDown() override
     {
-        CVuRedodMgr::HistMap().RemoveAllItems();
+        testing_support::ResetProcessState();
         bundled::ClearAlertCenterArrivals();
         bundled::InstallDirectory(bundled::SymbolDirectory::Bundled());
         CStockKey::FreeExchInfo();
@@ -291,13 +294,7 @@ TEST_F(ConditionRead, RewrittenConditionIsPlannedAgain)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         CAlertItem item("STK.TW");
-        auto* const c = new AlertInfo;
-        InitAlertInfo(*c);
-        c->Field = 48;
-        c->TickID = 1;
-        c->Type = 3;
-        c->Check = 1;
-        std::strcpy(c->Value1, "100.01");
+        AlertInfo* const c = testing_support::NewCondition(3, 48, 1, "100.01");
         item.AddAlertInfo(c);
         ASSERT_FALSE(item.CheckData(&manager, record));
         ASSERT_EQ(int { c->Armed }, 1);

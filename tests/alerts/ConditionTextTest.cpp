@@ -10,6 +10,9 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 
+#include "support/Conditions.h"
+#include "support/HostedManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,18 +21,16 @@
 namespace {
 
 // A host's manager: the bundled symbol services, each of which a test can withhold.
-class ServicedMgr : public CVuRedodMgr {
+class ServicedMgr : public testing_support::HostedManager {
 public:
-    ServicedMgr(bool withTable, bool withList) : CVuRedodMgr(false), m_withTable(withTable), m_withList(withList) {}
+    ServicedMgr(bool withTable, bool withList) : m_withTable(withTable), m_withList(withList) {}
 
-    CLMSymbolListMgr* GetLMSymbolListMgr() override { return m_withList ? &m_list : nullptr; }
-    CSymbolTableMgr* GetSymbolTable() override { return m_withTable ? &m_table : nullptr; }
+    CLMSymbolListMgr* GetLMSymbolListMgr() override { return m_withList ? HostedManager::GetLMSymbolListMgr() : nullptr; }
+    CSymbolTableMgr* GetSymbolTable() override { return m_withTable ? HostedManager::GetSymbolTable() : nullptr; }
 
 private:
     bool m_withTable {};
     bool m_withList {};
-    CSymbolTableMgr m_table;
-    CLMSymbolListMgr m_list;
 };
 
 // Restores the code page; holds the exchange table that the manager's symbol look-up reads.
@@ -50,16 +51,10 @@ private:
     const unsigned m_savedCodePage { GetACP() };
 };
 
+// A condition of no data source, not checked: the text shows neither.
 AlertInfo Condition(std::int32_t field, std::int32_t type, const char* value1, const char* value2)
 {
-    AlertInfo c;
-    InitAlertInfo(c);
-    c.Field = field;
-    c.Type = type;
-    // The thresholds of the cases are at most 12 bytes, so their terminators fit.
-    std::memcpy(c.Value1, value1, std::strlen(value1) + 1);
-    std::memcpy(c.Value2, value2, std::strlen(value2) + 1);
-    return c;
+    return testing_support::MakeCondition(type, field, 0, value1, value2, 0);
 }
 
 TEST_F(ConditionText, FormatConditionInBothCodePages)

@@ -12,7 +12,10 @@
 #include "persistence/AlertMap.h"
 #include "xml/AlertLog.h"
 
+#include "support/Conditions.h"
 #include "support/HostedManager.h"
+#include "support/ProcessState.h"
+#include "support/RecordTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,7 @@ constexpr std::int32_t kTime = 32707;
 
 using TestManager = testing_support::HostedManager;
 
+using testing_support::NewCondition;
 using testing_support::TypeHolding;
 
 // A kind-2 record of a symbol at 09:05:07 on 5 January 2024 with a traded last price and volume,
@@ -90,20 +94,6 @@ private:
     std::vector<unsigned char> m_bytes;
 };
 
-AlertInfo* Condition(std::int32_t type, std::int32_t field, const char* value1, const char* value2 = "",
-                     std::int32_t tickId = 1)
-{
-    auto* info = new AlertInfo;
-    InitAlertInfo(*info);
-    info->Type = type;
-    info->Field = field;
-    info->TickID = tickId;
-    info->Check = 1;
-    std::strncpy(info->Value1, value1, sizeof info->Value1 - 1);
-    std::strncpy(info->Value2, value2, sizeof info->Value2 - 1);
-    return info;
-}
-
 // The runtime state of a condition, compared whole.
 struct State {
     std::int32_t armed, firstData, crossSide, marketFired, lastTick;
@@ -136,7 +126,7 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Empties the process-wide history map and the alert center's arrivals around each test, sets the
+// Resets the process-wide state and the alert center's arrivals around each test, sets the
 // quote library's exchange table the symbol look-ups need, and fixes the time zone the record
 // dates are read in.
 class Evaluation : public ::testing::Test {
@@ -148,24 +138,20 @@ protected:
         setenv("TZ", "Asia/Taipei", 1);
         tzset();
         CStockKey::SetExchInfo();
-        Clear();
+        testing_support::ResetProcessState();
+        bundled::ClearAlertCenterArrivals();
     }
 
     void TearDown() override
     {
-        Clear();
+        testing_support::ResetProcessState();
+        bundled::ClearAlertCenterArrivals();
         CStockKey::FreeExchInfo();
         if (m_oldZone.empty())
             unsetenv("TZ");
         else
             setenv("TZ", m_oldZone.c_str(), 1);
         tzset();
-    }
-
-    static void Clear()
-    {
-        CVuRedodMgr::HistMap().RemoveAllItems();
-        bundled::ClearAlertCenterArrivals();
     }
 
     // Evaluates the item's conditions on one record per value of the watched field.
@@ -221,7 +207,7 @@ TEST_F(Evaluation, EdgeTriggeredComparisonsFireAsTheValueComesInside)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CAlertItem item("2330.TW");
-        item.AddAlertInfo(Condition(c.type, c.field, c.value1, c.value2));
+        item.AddAlertInfo(NewCondition(c.type, c.field, 1, c.value1, c.value2));
         RecordSpec spec;
         spec.unitsAreShares = true;
         EXPECT_EQ(Run(item, c.field, c.values, spec), c.fires);
@@ -250,7 +236,7 @@ TEST_F(Evaluation, CrossSettlingWritesTheMoveLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bid);
         CAlertItem item("2330.TW");
-        item.AddAlertInfo(Condition(2, 49, "100"));
+        item.AddAlertInfo(NewCondition(2, 49, 1, "100"));
         const std::size_t before = LogLineCount();
         EXPECT_EQ(Run(item, 49, { c.bid }), std::vector<bool> { false });
         EXPECT_EQ(StateOf(*item.GetAlertInfo(0)), c.after);
@@ -280,7 +266,7 @@ TEST_F(Evaluation, LastPriceCrossSettlesFromTheReferenceValue)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "reference " << c.reference << ", first trade " << c.firstTrade);
         CAlertItem item("2330.TW");
-        item.AddAlertInfo(Condition(2, 48, "100"));
+        item.AddAlertInfo(NewCondition(2, 48, 1, "100"));
         RecordSpec spec;
         spec.quote.emplace_back(82, c.reference);
         const std::size_t before = LogLineCount();
@@ -299,7 +285,7 @@ TEST_F(Evaluation, LastPriceCrossSettlesFromTheReferenceValue)
 TEST_F(Evaluation, MarketBidComparesTheLastPriceAndRecordsTheMarker)
 {
     CAlertItem item("2330.TW");
-    item.AddAlertInfo(Condition(2, 49, "100"));
+    item.AddAlertInfo(NewCondition(2, 49, 1, "100"));
     EXPECT_EQ(Run(item, 49, { 9900 }), std::vector<bool> { false });
     RecordSpec market;
     market.tick = { { 49, kMarketPrice }, { 48, 10100 } };
@@ -319,7 +305,7 @@ TEST_F(Evaluation, MarketValueFiresOnceUntilANormalValue)
 {
     // A bid at market while the last price is itself the marker: the market rule decides.
     CAlertItem item("2330.TW");
-    item.AddAlertInfo(Condition(2, 49, "100"));
+    item.AddAlertInfo(NewCondition(2, 49, 1, "100"));
     EXPECT_EQ(Run(item, 49, { 9900 }), std::vector<bool> { false });
     RecordSpec market;
     market.tick = { { 49, kMarketPrice }, { 48, kMarketPrice } };
@@ -390,7 +376,7 @@ TEST_F(Evaluation, ThresholdsAreWholeNumbersUnlessEitherHasAPoint)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << ", '" << c.value1 << "' '" << c.value2 << "', value "
                                         << c.value);
-        AlertInfo* info = Condition(c.type, 48, c.value1, c.value2);
+        AlertInfo* info = NewCondition(c.type, 48, 1, c.value1, c.value2);
         EXPECT_EQ(CAlertItem::IsDataMatch(record.get(), c.value, info) != FALSE, c.fires);
         delete info;
     }
@@ -410,7 +396,7 @@ TEST_F(Evaluation, ThresholdsFollowTextsRewrittenBetweenRecords)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rewritten to '" << c.rewritten << "'");
         CAlertItem item("2330.TW");
-        item.AddAlertInfo(Condition(3, 48, "200"));
+        item.AddAlertInfo(NewCondition(3, 48, 1, "200"));
         EXPECT_EQ(Run(item, 48, { 10000 }), std::vector<bool> { false });
         AlertInfo* const info = item.GetAlertInfo(0);
         std::memset(info->Value1, 0, sizeof info->Value1);
@@ -424,9 +410,9 @@ TEST_F(Evaluation, ThresholdsFollowTheirConditionWhenTheListChanges)
     // Both armed by 40.00; once the first is gone the second stands where the first stood, and
     // 100.00 is above its 50 but not above the 200 of the condition that stood there.
     CAlertItem item("2330.TW");
-    AlertInfo* const first = Condition(3, 48, "200");
+    AlertInfo* const first = NewCondition(3, 48, 1, "200");
     item.AddAlertInfo(first);
-    item.AddAlertInfo(Condition(3, 48, "50"));
+    item.AddAlertInfo(NewCondition(3, 48, 1, "50"));
     EXPECT_EQ(Run(item, 48, { 4000 }), std::vector<bool> { false });
     ASSERT_TRUE(item.RemoveAlertInfo(first));
     EXPECT_EQ(Run(item, 48, { 10000 }), std::vector<bool> { true });
@@ -462,7 +448,7 @@ TEST_F(Evaluation, SymbolFactsFollowTheRecordsSymbolAndTheRebuiltKeys)
         SCOPED_TRACE(testing::Message() << c.symbol << " at " << c.decimals << " decimals, rebuild " << c.rebuild);
         install(2);
         CAlertItem item("DEC.TW");
-        item.AddAlertInfo(Condition(3, 48, "150"));
+        item.AddAlertInfo(NewCondition(3, 48, 1, "150"));
         RecordSpec spec;
         spec.symbolId = "DEC.TW";
         EXPECT_EQ(Run(item, 48, { 10000 }, spec), std::vector<bool> { false });
@@ -480,7 +466,7 @@ TEST_F(Evaluation, AbsentDateOrRecordLeavesTheStateAlone)
     RecordSpec noDate;
     noDate.quote = { { 3, 0 } };
     Record record(noDate);
-    AlertInfo* info = Condition(3, 48, "100");
+    AlertInfo* info = NewCondition(3, 48, 1, "100");
     const State before = StateOf(*info);
     EXPECT_FALSE(CAlertItem::IsDataMatch(record.get(), 105, info));
     EXPECT_FALSE(CAlertItem::IsDataMatch(nullptr, 105, info));
@@ -496,10 +482,10 @@ TEST_F(Evaluation, RecordsWithoutADateFireNoComparisonThroughCheckData)
     for (const double date : { 0.0, static_cast<double>(kNoValue) }) {
         SCOPED_TRACE(testing::Message() << "date " << date);
         CAlertItem item("2330.TW");
-        item.AddAlertInfo(Condition(3, 48, "100"));
-        item.AddAlertInfo(Condition(1, 48, "100", "110"));
-        item.AddAlertInfo(Condition(4, 49, "110"));
-        item.AddAlertInfo(Condition(2, 49, "100"));
+        item.AddAlertInfo(NewCondition(3, 48, 1, "100"));
+        item.AddAlertInfo(NewCondition(1, 48, 1, "100", "110"));
+        item.AddAlertInfo(NewCondition(4, 49, 1, "110"));
+        item.AddAlertInfo(NewCondition(2, 49, 1, "100"));
         RecordSpec spec;
         spec.quote = { { 3, date } };
         spec.tick = { { 48, 10500 }, { 49, 10500 } };
@@ -516,8 +502,8 @@ TEST_F(Evaluation, AbbreviatedVolumeTextComparesMultipliedBack)
 {
     // AAPL.US prints its volumes abbreviated: 12500 shares read "12.5K".
     CAlertItem item("AAPL.US");
-    item.AddAlertInfo(Condition(3, 51, "12499"));
-    item.AddAlertInfo(Condition(3, 51, "12500"));
+    item.AddAlertInfo(NewCondition(3, 51, 1, "12499"));
+    item.AddAlertInfo(NewCondition(3, 51, 1, "12500"));
     RecordSpec spec;
     spec.symbolId = "AAPL.US";
     spec.unitsAreShares = true;
@@ -536,10 +522,10 @@ TEST_F(Evaluation, AbbreviatedVolumeTextComparesMultipliedBack)
 TEST_F(Evaluation, DisabledAndUnknownSourceConditionsNeverFire)
 {
     CAlertItem item("2330.TW");
-    AlertInfo* disabled = Condition(3, 48, "100");
+    AlertInfo* disabled = NewCondition(3, 48, 1, "100");
     disabled->Check = 0;
     item.AddAlertInfo(disabled);
-    item.AddAlertInfo(Condition(3, 48, "100", "", 0));
+    item.AddAlertInfo(NewCondition(3, 48, 0, "100", ""));
     item.m_arInfo.Add(nullptr);
     EXPECT_EQ(Run(item, 48, { 10500, 9000, 10500 }), (std::vector<bool> { false, false, false }));
     EXPECT_EQ(StateOf(*item.GetAlertInfo(0)), (State { 0, 1, 2, 0, -1 }));
@@ -559,7 +545,7 @@ TEST_F(Evaluation, KindOneRecordsEvaluateOnlyVolumeAndOrderFields)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "field " << c.field);
         CAlertItem item("2330.TW");
-        item.AddAlertInfo(Condition(3, c.field, "0", "", c.tickId));
+        item.AddAlertInfo(NewCondition(3, c.field, c.tickId, "0", ""));
         RecordSpec spec;
         spec.kind = 1;
         Record record(spec);
@@ -584,8 +570,8 @@ TEST_F(Evaluation, RecordsWithoutATradeStopTheWholeItem)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.symbol << " last " << c.last << " volume " << c.volume);
         CAlertItem item(c.symbol);
-        item.AddAlertInfo(Condition(3, 48, "0"));
-        item.AddAlertInfo(Condition(4, 48, "0"));
+        item.AddAlertInfo(NewCondition(3, 48, 1, "0"));
+        item.AddAlertInfo(NewCondition(4, 48, 1, "0"));
         RecordSpec spec;
         spec.symbolId = c.symbol;
         spec.tick = { { 48, c.last }, { 51, c.volume } };
@@ -599,11 +585,11 @@ TEST_F(Evaluation, RecordsWithoutATradeStopTheWholeItem)
 TEST_F(Evaluation, FiringReportsHistoryAlertCenterAndArrivalOncePerCondition)
 {
     CAlertItem item("2330.TW");
-    item.AddAlertInfo(Condition(3, 48, "600"));
-    AlertInfo* second = Condition(4, 48, "2000");
+    item.AddAlertInfo(NewCondition(3, 48, 1, "600"));
+    AlertInfo* second = NewCondition(4, 48, 1, "2000");
     std::strcpy(second->Note, "note");
     item.AddAlertInfo(second);
-    item.AddAlertInfo(Condition(3, 48, "5000"));
+    item.AddAlertInfo(NewCondition(3, 48, 1, "5000"));
     EXPECT_EQ(Run(item, 48, { 100050 }), std::vector<bool> { true });
     EXPECT_TRUE(m_manager.IsOccurTrigger());
 
@@ -646,7 +632,7 @@ TEST_F(Evaluation, WithoutASymbolTableNothingIsRecordedButTheAlertStillArrives)
 {
     CVuRedodMgr bare(false);
     CAlertItem item("2330.TW");
-    item.AddAlertInfo(Condition(3, 48, "600"));
+    item.AddAlertInfo(NewCondition(3, 48, 1, "600"));
     RecordSpec spec;
     spec.tick = { { 48, 100050 } };
     Record record(spec);

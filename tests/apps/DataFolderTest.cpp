@@ -9,6 +9,8 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,7 +21,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -27,22 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    // The process ID keeps the folder apart from the same test of a suite run at the same time.
-    explicit TempFolder(const std::string& name)
-        : m_path(fs::temp_directory_path() / ("vuredod-app-" + std::to_string(::getpid()) + "-" + name))
-    {
-        fs::remove_all(m_path);
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using testing_support::TempFolder;
 
 std::string ReadBytes(const fs::path& path)
 {
@@ -188,11 +174,12 @@ TEST(DataFolder, SampleLoadsThroughInitInEitherLanguage)
         bundled::SetTraditionChinese(traditional);
         bundled::ApplyLanguage();
         const TempFolder temp(traditional ? "load-tw" : "load-cn");
-        ASSERT_TRUE(detail::PrepareDataFolder(temp.Path().string()));
+        // A folder that does not exist yet, as on a first start.
+        const std::string folder = (temp / "data").string();
+        ASSERT_TRUE(detail::PrepareDataFolder(folder));
 
         detail::LineWriter out(stdout);
         detail::HostManager manager(out);
-        const std::string folder = temp.Path().string();
         ASSERT_EQ(manager.Init(folder.c_str(), "demo", nullptr, (folder + "/").c_str()), 1);
         std::multiset<std::string> loadedNotes;
         std::size_t loadedEnabled = 0;

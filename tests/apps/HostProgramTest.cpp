@@ -6,6 +6,7 @@
 #include "host/bundled/SymbolDirectory.h"
 #include "platform/core/CodePage.h"
 
+#include "support/TempFolder.h"
 #include "support/Today.h"
 
 #include <gtest/gtest.h>
@@ -79,29 +80,15 @@ std::vector<std::string> Split(const std::string& line, const std::string& separ
     return parts;
 }
 
-// A scratch folder for one test, removed at the end. The process ID keeps it apart from the same
-// test of another run of the suite at the same time (another build, another checkout), which
-// would otherwise empty it under the running program.
-class Scratch {
+// A scratch folder for one test, removed at the end.
+class Scratch : public testing_support::TempFolder {
 public:
-    explicit Scratch(const std::string& name)
-        : m_path(fs::temp_directory_path() / ("vuredod-app-run-" + std::to_string(::getpid()) + "-" + name))
-    {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~Scratch() { fs::remove_all(m_path); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const fs::path& Path() const { return m_path; }
+    using TempFolder::TempFolder;
     fs::path Write(const std::string& name, const std::string& text) const
     {
-        std::ofstream(m_path / name, std::ios::binary) << text;
-        return m_path / name;
+        std::ofstream(Path() / name, std::ios::binary) << text;
+        return Path() / name;
     }
-
-private:
-    fs::path m_path;
 };
 
 // Runs the program with the language setting and the displays of the environment removed and

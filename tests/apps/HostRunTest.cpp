@@ -4,6 +4,7 @@
 #include "platform/core/File.h"
 
 #include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 #include "support/Today.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,8 @@ std::string Contents(std::FILE* file)
 
 TEST(HostRun, AHistoryThatCannotBeSavedIsNamedAndTheRunEndsWithStatusOne)
 {
-    const fs::path scratch = fs::temp_directory_path() / "vuredod-host-run-unsaved";
-    fs::remove_all(scratch);
+    const testing_support::TempFolder temp("host-run");
+    const fs::path scratch = temp.Path();
     fs::create_directories(scratch / "d");
     const testing_support::ScopedEnv config("XDG_CONFIG_HOME", (scratch / "config").c_str());
     const testing_support::ScopedEnv language("VUREDOD_LANG", nullptr);
@@ -59,7 +60,6 @@ TEST(HostRun, AHistoryThatCannotBeSavedIsNamedAndTheRunEndsWithStatusOne)
     const fs::path history = fs::canonical(scratch / "d") / testing_support::TodayHistoryFile();
     EXPECT_EQ(errors, "vuredod-host: cannot save the history to " + history.string() + ": No space left on device\n");
     EXPECT_FALSE(fs::exists(history));
-    fs::remove_all(scratch);
 }
 
 } // namespace

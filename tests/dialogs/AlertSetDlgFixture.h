@@ -26,10 +26,12 @@
 #include "platform/ui/Messages.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Resource.h"
+#include "support/AlertList.h"
 #include "support/Conditions.h"
 #include "support/HostedManager.h"
 #include "support/PlayedSounds.h"
-#include "xml/XMLDOMParser.h"
+#include "support/ProcessState.h"
+#include "support/TempFolder.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -249,8 +251,7 @@ protected:
         m_codePage = GetACP();
         bundled::SetTraditionChinese(true);
         bundled::ApplyLanguage();
-        folder = std::filesystem::temp_directory_path() / ("vuredod-setdlg-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
+        ResetProcessState();
         std::filesystem::create_directories(folder / "sounds");
         CString soundFile;
         soundFile.LoadString(IDS_DEFAULT_SOUND_FILE);
@@ -282,10 +283,7 @@ protected:
         bundled::SetSymbolSearchHandler(std::move(m_searchHandler));
         detail::FlushSound(std::chrono::seconds(2));
         detail::SetSoundBackend(nullptr);
-        CVuRedodMgr::AlertMap().RemoveAllItems();
-        CVuRedodMgr::HistMap().RemoveAllItems();
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-        std::filesystem::remove_all(folder);
+        ResetProcessState();
         SetProcessCodePage(m_codePage);
     }
 
@@ -312,8 +310,7 @@ protected:
             }
             static_cast<CAlertItem*>(found)->AddAlertInfo(new AlertInfo(stored.info));
         }
-        CXMLDOMParser parser((folder.string() + "/" + detail::kAlertListFile).c_str());
-        ASSERT_TRUE(parser.Save(detail::kAlertListElement, detail::kAlertSoundElement, &map, 0));
+        ASSERT_TRUE(SaveAlertList(folder, map));
         ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, (folder.string() + "/sounds/").c_str()), 1);
     }
 
@@ -323,7 +320,8 @@ protected:
         return *m_played;
     }
 
-    std::filesystem::path folder;
+    const TempFolder m_folder { "setdlg" };
+    const std::filesystem::path folder = m_folder.Path();
     HostedManager manager;
     // Message boxes shown (UTF-8 texts) and the answers given in turn; without one the box's
     // first button answers.

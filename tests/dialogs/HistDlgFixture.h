@@ -13,6 +13,8 @@
 #include "platform/ui/Keyboard.h"
 #include "resources/DialogTemplates.h"
 #include "support/HostedManager.h"
+#include "support/ProcessState.h"
+#include "support/TempFolder.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -124,9 +126,7 @@ protected:
     void SetUp() override
     {
         EnsureWidgetApp();
-        folder = std::filesystem::temp_directory_path() / ("vuredod-histdlg-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        ResetProcessState();
         dlg = new CAlertHistDlg(folder.c_str(), &manager, nullptr);
         ASSERT_TRUE(dlg->Create(IDD_ALERT_HISTORY, nullptr));
     }
@@ -134,8 +134,7 @@ protected:
     {
         if (IsWindow(hwnd()))
             dlg->DestroyWindow();
-        CVuRedodMgr::HistMap().RemoveAllItems();
-        std::filesystem::remove_all(folder);
+        ResetProcessState();
     }
 
     HWND hwnd() const { return dlg->GetSafeHwnd(); }
@@ -154,7 +153,8 @@ protected:
         return out;
     }
 
-    std::filesystem::path folder;
+    const TempFolder m_folder { "histdlg" };
+    const std::filesystem::path folder = m_folder.Path();
     TradingManager manager;
     RecordingApp app;
     CAlertHistDlg* dlg {};

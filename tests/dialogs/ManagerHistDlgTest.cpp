@@ -5,7 +5,6 @@
 #include "alerts/AlertInfo.h"
 #include "alerts/AlertItem.h"
 #include "host/bundled/HostWindows.h"
-#include "manager/UnsavedHistory.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/File.h"
@@ -82,17 +81,13 @@ protected:
     void SetUp() override
     {
         testing_support::EnsureWidgetApp();
-        folder = std::filesystem::temp_directory_path() / ("vuredod-mgrhist-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        testing_support::ResetProcessState();
         detail::ForgetFileErrors();
     }
     void TearDown() override
     {
         manager.Fini();
-        detail::UnsavedHistory::Instance().Forget();
-        CVuRedodMgr::HistMap().RemoveAllItems();
-        std::filesystem::remove_all(folder);
+        testing_support::ResetProcessState();
     }
 
     // Records one firing, under the lock as the evaluation holds it.
@@ -104,7 +99,8 @@ protected:
     }
     std::filesystem::path HistFile(const char* date) const { return folder / ("AlertHist_" + std::string(date) + ".xml"); }
 
-    std::filesystem::path folder;
+    const testing_support::TempFolder m_folder { "mgrhist" };
+    const std::filesystem::path folder = m_folder.Path();
     TradingManager manager;
     RecordingApp app;
 };

@@ -4,13 +4,14 @@
 
 #include "records/FieldAccess.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -41,16 +42,14 @@ std::string ErrorOf(const std::string& text)
 
 class TemporaryFile {
 public:
-    TemporaryFile(const std::string& name, const std::string& text)
-        : m_path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".feed"))
+    TemporaryFile(const std::string& name, const std::string& text) : m_folder(name)
     {
-        std::ofstream(m_path, std::ios::binary) << text;
+        std::ofstream(Path(), std::ios::binary) << text;
     }
-    ~TemporaryFile() { std::filesystem::remove(m_path); }
-    std::string Path() const { return m_path.string(); }
+    std::string Path() const { return (m_folder / "session.feed").string(); }
 
 private:
-    std::filesystem::path m_path;
+    const testing_support::TempFolder m_folder;
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "host/bundled/FeedPlayer.h"
 #include "host/bundled/RecordBuilder.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -176,18 +178,14 @@ TEST_F(FeedPlayerTest, StopMidSessionJoinsAndEndsDelivery)
 // A feed file of the test's own, removed at the end.
 class FeedFile {
 public:
-    explicit FeedFile(const std::string& text)
-        : m_path(std::filesystem::temp_directory_path() / ("vuredod-player-" + std::to_string(::getpid()) + ".feed"))
-    {
-        Rewrite(text);
-    }
-    ~FeedFile() { std::filesystem::remove(m_path); }
+    explicit FeedFile(const std::string& text) { Rewrite(text); }
     // In place, as an editor that keeps the file would.
     void Rewrite(const std::string& text) const { std::ofstream(m_path, std::ios::binary | std::ios::trunc) << text; }
     std::string Path() const { return m_path.string(); }
 
 private:
-    std::filesystem::path m_path;
+    const testing_support::TempFolder m_folder { "player" };
+    const std::filesystem::path m_path = m_folder / "session.feed";
 };
 
 TEST_F(FeedPlayerTest, PlaysAFeedFileFromItsStartAtEveryStart)

@@ -5,10 +5,10 @@
 #include "host/bundled/WatchList.h"
 
 #include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,10 +45,10 @@ protected:
     void TearDown() override
     {
         bundled::UseOptionsFile(m_root / "unused.conf");
-        fs::remove_all(m_root);
     }
 
-    const fs::path m_root { fs::temp_directory_path() / ("vuredod-options-" + std::to_string(::getpid())) };
+    const testing_support::TempFolder m_temp { "options" };
+    const fs::path m_root = m_temp.Path();
 };
 
 TEST_F(OptionStore, ValueSurvivesAReload)

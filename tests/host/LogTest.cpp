@@ -5,6 +5,7 @@
 #include "platform/core/Mbcs.h"
 
 #include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <optional>
 #include <regex>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,19 +45,10 @@ using testing_support::ScopedEnv;
 
 class LogTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_root = fs::temp_directory_path() / ("log-test-" + std::to_string(getpid()));
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-    }
-    void TearDown() override
-    {
-        SetProcessCodePage(m_codePage);
-        fs::remove_all(m_root);
-    }
+    void TearDown() override { SetProcessCodePage(m_codePage); }
 
-    fs::path m_root;
+    const testing_support::TempFolder m_temp { "log" };
+    const fs::path m_root = m_temp.Path();
     unsigned m_codePage = GetACP();
 };
 

@@ -4,6 +4,8 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -200,7 +202,8 @@ TEST(SymbolDirectory, FindsByNameInEitherLanguageAndTheProcessCodePage)
 
 TEST(SymbolDirectory, LoadFileNamesTheFileAndLine)
 {
-    const auto path = std::filesystem::temp_directory_path() / "vuredod-symbols-test.txt";
+    const testing_support::TempFolder folder("symbols");
+    const auto path = folder / "symbols.txt";
     {
         std::ofstream out(path, std::ios::binary);
         out << "# test\n2330.TW|1|2330|台積電|台积电|1|0|2|1000|2330.TW|oops\n";

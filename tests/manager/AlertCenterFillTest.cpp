@@ -11,6 +11,8 @@
 #include "persistence/AlertMap.h"
 
 #include "support/HostedManager.h"
+#include "support/ProcessState.h"
+#include "support/RecordTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -64,23 +66,26 @@ AlertDataNotify::AlertData* AsRecord(std::vector<unsigned char>& bytes)
     return reinterpret_cast<AlertDataNotify::AlertData*>(bytes.data());
 }
 
-// Files one alert item per test in the process-wide alert map and empties it, and the quote
-// store, afterwards; sets the exchange table the symbol look-ups need.
+// Files one alert item per case in the process-wide alert map; the process-wide state and the
+// quote store are reset around each test. Sets the exchange table the symbol look-ups need.
 class AlertCenterFill : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ResetProcessState();
         TestManager::SetCurrentDate("20240105");
         CStockKey::SetExchInfo();
-        Clear();
+        StartCase();
         m_manager.SetKTAlertConditionInfo("cond", "field", "provider", "09:05:07", "2330.TW", 90507, "note", "1500");
     }
     void TearDown() override
     {
-        Clear();
+        StartCase();
+        testing_support::ResetProcessState();
         CStockKey::FreeExchInfo();
     }
-    static void Clear()
+    // Each case starts from an empty alert map and quote store, on the test's date.
+    static void StartCase()
     {
         CVuRedodMgr::AlertMap().RemoveAllItems();
         bundled::QuoteStore::Instance().Clear();
@@ -132,7 +137,7 @@ TEST_F(AlertCenterFill, FromRecordByTheSymbolsVolumeRule)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
-        Clear();
+        StartCase();
         File(c.symbol, c.symbol, false);
         Report(c.symbol);
         std::vector<unsigned char> bytes = BuildRecord(c.symbol, c.quote, c.tick);
@@ -181,7 +186,7 @@ TEST_F(AlertCenterFill, WithoutAMatchingEntryOnlyTheCommonMembersChange)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        Clear();
+        StartCase();
         if (c.key != nullptr)
             File(c.key, c.key, c.withKey);
         for (const int operation : { 7, 8 }) {
@@ -267,7 +272,7 @@ TEST_F(AlertCenterFill, FromQuoteKeyByTheSymbolsType)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
-        Clear();
+        StartCase();
         File(c.symbol, c.symbol, true);
         Report(c.symbol);
         std::vector<unsigned char> bytes = BuildRecord(c.symbol, c.quote, c.tick);
@@ -299,7 +304,7 @@ TEST_F(AlertCenterFill, OrderTotalsOfUSListingsAreReadAsTheKeyShowsThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
-        Clear();
+        StartCase();
         File(c.symbol, c.symbol, true);
         Report(c.symbol);
         std::vector<unsigned char> bytes =

@@ -10,23 +10,24 @@
 #include "host/lmCommon.h"
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
-#include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 #include "platform/ui/QtTestApp.h"
-#include "xml/XMLDOMParser.h"
 
+#include "support/AlertList.h"
+#include "support/Conditions.h"
+#include "support/HostedManager.h"
+#include "support/ProcessState.h"
 #include "support/QuietSink.h"
+#include "support/RecordTypes.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <unistd.h>
 #include <future>
 #include <mutex>
 #include <string>
@@ -35,20 +36,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using ItemPtr = boost::shared_ptr<KTSymbolAlertCenterDataItem>;
 
-class TestManager : public CVuRedodMgr {
-public:
-    TestManager() : CVuRedodMgr(false) {}
-    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
-    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
-
-private:
-    CSymbolTableMgr m_table;
-    CLMSymbolListMgr m_list;
-};
+using TestManager = testing_support::HostedManager;
 
 // A sink that keeps what it is given; a test may make it wait inside OnAlertCenterItem.
 class RecordingSink final : public testing_support::QuietSink {
@@ -110,48 +101,26 @@ struct ConditionSpec {
     const char* value2 = "";
 };
 
-AlertInfo* Condition(const ConditionSpec& spec)
-{
-    auto* info = new AlertInfo;
-    InitAlertInfo(*info);
-    info->Type = spec.type;
-    info->Field = spec.field;
-    info->TickID = 1;
-    info->Check = 1;
-    std::strncpy(info->Value1, spec.value1, sizeof info->Value1 - 1);
-    std::strncpy(info->Value2, spec.value2, sizeof info->Value2 - 1);
-    return info;
-}
-
 // A data folder whose alert list holds one condition on one symbol, and a manager initialised on
 // it; removed at the end.
 class Session {
 public:
-    Session(const char* symbol, const ConditionSpec& condition)
-        : m_path(fs::temp_directory_path() / ("vuredod-center-" + std::to_string(::getpid())))
+    Session(const char* symbol, const ConditionSpec& spec)
     {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
         CAlertMap<CAlertItem> map;
-        auto* item = new CAlertItem(symbol);
-        item->AddAlertInfo(Condition(condition));
-        map.SetAt(symbol, item);
-        CXMLDOMParser parser(CString(m_path.string().c_str()) + "/" + detail::kAlertListFile);
-        EXPECT_TRUE(parser.Save(detail::kAlertListElement, detail::kAlertSoundElement, &map, 0));
-        EXPECT_EQ(m_manager.Init(m_path.string().c_str(), "u", nullptr, "/s/"), 1);
+        const AlertInfo condition = testing_support::MakeCondition(spec.type, spec.field, 1, spec.value1, spec.value2);
+        map.SetAt(symbol, testing_support::NewItem(symbol, { condition }));
+        EXPECT_TRUE(testing_support::SaveAlertList(m_folder.Path(), map));
+        EXPECT_EQ(m_manager.Init(m_folder.String().c_str(), "u", nullptr, "/s/"), 1);
     }
-    ~Session()
-    {
-        m_manager.Fini();
-        fs::remove_all(m_path);
-    }
+    ~Session() { m_manager.Fini(); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     TestManager& Manager() { return m_manager; }
 
 private:
-    fs::path m_path;
+    const testing_support::TempFolder m_folder { "center" };
     TestManager m_manager;
 };
 
@@ -180,20 +149,6 @@ private:
 using QuoteFields = std::vector<std::pair<std::int32_t, double>>;
 using TickFields = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
-template <typename Holds>
-std::int32_t TypeHolding(const std::vector<std::int32_t>& fields, std::int32_t last, Holds holds)
-{
-    for (std::int32_t type = 1; type <= last; ++type) {
-        bool all = true;
-        for (const std::int32_t field : fields)
-            all = all && holds(type, field);
-        if (all)
-            return type;
-    }
-    ADD_FAILURE() << "no record type holds every field";
-    return 0;
-}
-
 // Delivers a kind-2 record dated 2024-01-05 at 09:05:07 with the given fields. A trade record is
 // evaluated only with a last price or a volume (a future needs both), so those default to 23000
 // and 5.
@@ -210,13 +165,8 @@ void Deliver(const char* symbol, QuoteFields quote, TickFields tick, std::int32_
         if (std::none_of(tick.begin(), tick.end(), [field = field](const auto& f) { return f.first == field; }))
             tick.emplace_back(field, value);
     }
-    std::vector<std::int32_t> quoteIds, tickIds;
-    for (const auto& [field, value] : quote)
-        quoteIds.push_back(field);
-    for (const auto& [field, value] : tick)
-        tickIds.push_back(field);
-    event.quoteType = TypeHolding(quoteIds, 24, bundled::QuoteTypeHolds);
-    event.tickType = TypeHolding(tickIds, 52, bundled::TickTypeHolds);
+    event.quoteType = testing_support::TypeHolding(quote, 24, bundled::QuoteTypeHolds);
+    event.tickType = testing_support::TypeHolding(tick, 52, bundled::TickTypeHolds);
     event.quoteFields = std::move(quote);
     event.tickFields = std::move(tick);
     const std::vector<unsigned char> bytes = bundled::BuildRecord(event);
@@ -231,15 +181,14 @@ void DeliverTrade(std::int32_t tickNo = 7)
 
 std::string InCodePage(const char* utf8) { return Utf8ToCodePage(utf8, GetACP()); }
 
-// Clears the process-wide maps and restores the language after each test.
+// Resets the process-wide state and restores the language after each test.
 class AlertCenterSink : public ::testing::Test {
 protected:
     void TearDown() override
     {
         bundled::SetTraditionChinese(m_traditional);
         SetProcessCodePage(m_codePage);
-        CVuRedodMgr::AlertMap().RemoveAllItems();
-        CVuRedodMgr::HistMap().RemoveAllItems();
+        testing_support::ResetProcessState();
     }
 
     static void UseLanguage(bool traditional)

@@ -14,21 +14,22 @@
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
-#include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/Sound.h"
-#include "xml/XMLDOMParser.h"
 
+#include "support/AlertList.h"
+#include "support/Conditions.h"
 #include "support/HostedManager.h"
 #include "support/PlayedSounds.h"
+#include "support/ProcessState.h"
 #include "support/QuietSink.h"
+#include "support/RecordTypes.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -36,30 +37,23 @@
 #include <set>
 #include <utility>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 using TestManager = testing_support::HostedManager;
+using testing_support::MakeCondition;
+using testing_support::NewItem;
 using testing_support::TypeHolding;
 
-// A field at or above value1. For the last price (Field 48) it fires on the first record that
-// trades there; for the trade volume (Field 51) on every trade that large; for the inner volume
-// (Field 14, source -10) on every record that carries one.
-AlertInfo* Condition(const char* value1, bool enabled = true, std::int32_t field = 48, std::int32_t tickId = 1)
+// A field at or above 1. For the last price (Field 48) it fires on the first record that trades
+// there; for the trade volume (Field 51) on every trade; for the inner volume (Field 14, source
+// -10) on every record that carries one.
+AlertInfo AtLeastOne(std::int32_t field = 48, std::int32_t tickId = 1, bool enabled = true)
 {
-    auto* info = new AlertInfo;
-    InitAlertInfo(*info);
-    info->Type = 3;
-    info->Field = field;
-    info->TickID = tickId;
-    info->Check = enabled ? 1 : 0;
-    std::strncpy(info->Value1, value1, sizeof info->Value1 - 1);
-    return info;
+    return MakeCondition(3, field, tickId, "1", "", enabled ? 1 : 0);
 }
 
 struct ItemSpec {
@@ -74,41 +68,30 @@ void FillMap(CAlertMap<CAlertItem>& map, const std::vector<ItemSpec>& items, boo
     map.RemoveAllItems();
     map.m_bSoundEnable = sound ? 1 : 0;
     map.SetSoundPath(soundPath);
-    for (const ItemSpec& spec : items) {
-        auto* item = new CAlertItem(spec.symbol);
-        item->AddAlertInfo(Condition("1", spec.enabled, spec.field, spec.tickId));
-        map.SetAt(spec.symbol, item);
-    }
+    for (const ItemSpec& spec : items)
+        map.SetAt(spec.symbol, NewItem(spec.symbol, { AtLeastOne(spec.field, spec.tickId, spec.enabled) }));
 }
 
-// A data folder under the temporary directory with an alert list, removed at the end.
+// A data folder with two sound files and, once written, an alert list, removed at the end.
 class Folder {
 public:
-    // The process ID keeps the folder apart from the same test of a suite run at the same time.
-    explicit Folder(const std::string& name)
-        : m_path(fs::temp_directory_path() / ("vuredod-dtests-" + std::to_string(::getpid()) + "-" + name))
+    explicit Folder(const std::string& name) : m_temp("dtests-" + name)
     {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-        std::ofstream(m_path / "Event.wav") << "RIFF";
-        std::ofstream(m_path / "alert.wav") << "RIFF";
+        std::ofstream(m_temp / "Event.wav") << "RIFF";
+        std::ofstream(m_temp / "alert.wav") << "RIFF";
     }
-    ~Folder() { fs::remove_all(m_path); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
 
-    CString Path() const { return m_path.string().c_str(); }
-    CString File(const char* name) const { return (m_path / name).string().c_str(); }
+    CString Path() const { return m_temp.String().c_str(); }
+    CString File(const char* name) const { return (m_temp / name).string().c_str(); }
     void WriteList(const std::vector<ItemSpec>& items, bool sound = false) const
     {
         CAlertMap<CAlertItem> map;
         FillMap(map, items, sound, File("alert.wav"));
-        CXMLDOMParser parser(Path() + "/" + detail::kAlertListFile);
-        ASSERT_TRUE(parser.Save(detail::kAlertListElement, detail::kAlertSoundElement, &map, 0));
+        ASSERT_TRUE(testing_support::SaveAlertList(m_temp.Path(), map));
     }
 
 private:
-    fs::path m_path;
+    const testing_support::TempFolder m_temp;
 };
 
 struct Record {
@@ -199,19 +182,14 @@ class ManagerDispatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Clear();
+        testing_support::ResetProcessState();
         detail::SetSoundBackend(std::make_unique<testing_support::PlayedSounds>(m_played));
     }
     void TearDown() override
     {
         detail::FlushSound(2s);
         detail::SetSoundBackend(nullptr);
-        Clear();
-    }
-    static void Clear()
-    {
-        CVuRedodMgr::AlertMap().RemoveAllItems();
-        CVuRedodMgr::HistMap().RemoveAllItems();
+        testing_support::ResetProcessState();
     }
     std::vector<std::string> Played()
     {
@@ -309,9 +287,7 @@ TEST_F(ManagerDispatch, ARecordNoMapHoldsTakesNoLockAndKeysAddedLaterAreReached)
     // A key filed straight into the map is reached by the next record, and one removed is not.
     {
         const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
-        auto* item = new CAlertItem("2317.TW");
-        item->AddAlertInfo(Condition("1"));
-        CVuRedodMgr::AlertMap().SetAt("2317.TW", item);
+        CVuRedodMgr::AlertMap().SetAt("2317.TW", NewItem("2317.TW", { AtLeastOne() }));
     }
     ASSERT_TRUE(Deliver({ .symbol = "2317.TW" }));
     EXPECT_EQ(HistCount("2317.TW"), 1);
@@ -330,9 +306,7 @@ TEST_F(ManagerDispatch, ARecordNoMapHoldsTakesNoLockAndKeysAddedLaterAreReached)
         const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
         CObject* old = nullptr;
         ASSERT_TRUE(CVuRedodMgr::AlertMap().Lookup("2317.TW", old));
-        auto* item = new CAlertItem("2317.TW");
-        item->AddAlertInfo(Condition("1", true, 51));
-        CVuRedodMgr::AlertMap().SetAt("2317.TW", item);
+        CVuRedodMgr::AlertMap().SetAt("2317.TW", NewItem("2317.TW", { AtLeastOne(51) }));
         delete old;
     }
     CVuRedodMgr::HistMap().RemoveAllItems();
@@ -398,9 +372,7 @@ public:
         }
         for (int i = 0; i < 12; ++i) {
             const CString key = ("NEW" + std::to_string(i) + ".TW").c_str();
-            auto* item = new CAlertItem(key);
-            item->AddAlertInfo(Condition("1"));
-            map.SetAt(key, item);
+            map.SetAt(key, NewItem(key, { AtLeastOne() }));
         }
         return 0;
     }

@@ -6,11 +6,12 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertMap.h"
 
+#include "support/Conditions.h"
 #include "support/HostedManager.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
@@ -18,14 +19,8 @@ using TestManager = testing_support::HostedManager;
 
 AlertInfo Fired(const char* value1)
 {
-    AlertInfo info;
-    InitAlertInfo(info);
-    info.Type = 3;
-    info.Field = 48;
-    info.TickID = 1;
-    info.Check = 1;
+    AlertInfo info = testing_support::MakeCondition(3, 48, 1, value1);
     info.Armed = 1;
-    std::strcpy(info.Value1, value1);
     return info;
 }
 
@@ -44,12 +39,8 @@ CString DisplayName(const char* id)
 
 class ManagerHistory : public ::testing::Test {
 protected:
-    void SetUp() override { CVuRedodMgr::HistMap().RemoveAllItems(); }
-    void TearDown() override
-    {
-        CVuRedodMgr::HistMap().RemoveAllItems();
-        TestManager::SetCurrentDate("");
-    }
+    void SetUp() override { testing_support::ResetProcessState(); }
+    void TearDown() override { testing_support::ResetProcessState(); }
 
     TestManager m_manager;
 };

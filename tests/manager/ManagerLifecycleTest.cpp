@@ -9,9 +9,12 @@
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 #include "xml/FileErrors.h"
-#include "xml/XMLDOMParser.h"
 
+#include "support/AlertList.h"
+#include "support/Conditions.h"
 #include "support/HostedManager.h"
+#include "support/ProcessState.h"
+#include "support/TempFolder.h"
 #include "support/Today.h"
 
 #include <gtest/gtest.h>
@@ -23,60 +26,35 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using TestManager = testing_support::HostedManager;
 
-AlertInfo* Condition(const char* value1, bool enabled = true)
-{
-    auto* info = new AlertInfo;
-    InitAlertInfo(*info);
-    info->Type = 3;
-    info->Field = 48;
-    info->TickID = 1;
-    info->Check = enabled ? 1 : 0;
-    std::strncpy(info->Value1, value1, sizeof info->Value1 - 1);
-    return info;
-}
+// A last price at or above 1.
+AlertInfo AtLeastOne() { return testing_support::MakeCondition(3, 48, 1, "1"); }
 
-// A data folder under the test's temporary directory, removed at the end.
+// A data folder of the test's own, removed at the end.
 class Folder {
 public:
-    // The process ID keeps the folder apart from the same test of a suite run at the same time.
-    explicit Folder(const std::string& name)
-        : m_path(fs::temp_directory_path() / ("vuredod-dispatch-" + std::to_string(::getpid()) + "-" + name))
-    {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~Folder() { fs::remove_all(m_path); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
+    explicit Folder(const std::string& name) : m_temp("lifecycle-" + name) {}
 
-    CString Path() const { return m_path.string().c_str(); }
+    CString Path() const { return m_temp.String().c_str(); }
     // Writes an alert list with one enabled condition per symbol.
     void WriteList(std::initializer_list<const char*> symbols) const
     {
         CAlertMap<CAlertItem> map;
-        for (const char* symbol : symbols) {
-            auto* item = new CAlertItem(symbol);
-            item->AddAlertInfo(Condition("1"));
-            map.SetAt(symbol, item);
-        }
-        CXMLDOMParser parser(Path() + "/" + detail::kAlertListFile);
-        ASSERT_TRUE(parser.Save(detail::kAlertListElement, detail::kAlertSoundElement, &map, 0));
+        for (const char* symbol : symbols)
+            map.SetAt(symbol, testing_support::NewItem(symbol, { AtLeastOne() }));
+        ASSERT_TRUE(testing_support::SaveAlertList(m_temp.Path(), map));
     }
     void WriteText(const std::string& name, const std::string& text) const
     {
-        std::ofstream(m_path / name) << text;
+        std::ofstream(m_temp / name) << text;
     }
 
 private:
-    fs::path m_path;
+    const testing_support::TempFolder m_temp;
 };
 
 CString Today() { return testing_support::TodayText().c_str(); }
@@ -108,13 +86,8 @@ bool Deliver(const char* symbol, std::int32_t last)
 
 class ManagerLifecycle : public ::testing::Test {
 protected:
-    void SetUp() override { Clear(); }
-    void TearDown() override { Clear(); }
-    static void Clear()
-    {
-        CVuRedodMgr::AlertMap().RemoveAllItems();
-        CVuRedodMgr::HistMap().RemoveAllItems();
-    }
+    void SetUp() override { testing_support::ResetProcessState(); }
+    void TearDown() override { testing_support::ResetProcessState(); }
 };
 
 TEST_F(ManagerLifecycle, InitSetsDateDefaultSoundAndLoadsBothFiles)
@@ -247,9 +220,7 @@ TEST_F(ManagerLifecycle, TwoManagersShareTheMapsAndAnyFiniEndsDeliveryForBoth)
     b.SetAlertMap([] {
         static CAlertMap<CAlertItem> map;
         map.RemoveAllItems();
-        auto* item = new CAlertItem("2317.TW");
-        item->AddAlertInfo(Condition("1"));
-        map.SetAt("2317.TW", item);
+        map.SetAt("2317.TW", testing_support::NewItem("2317.TW", { AtLeastOne() }));
         return std::cref(map);
     }());
     ASSERT_TRUE(Deliver("2317.TW", 6000));

@@ -6,13 +6,14 @@
 #include "dialogs/AlertHistDlg.h"
 #include "host/KTSymbolAlertCenterDataItem.h"
 #include "manager/CVuRedodMgr.h"
-#include "manager/UnsavedHistory.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 #include "tests/platform/ui/QtWidgetApp.h"
 #include "xml/XMLDOMParser.h"
 
 #include "support/HostedManager.h"
+#include "support/ProcessState.h"
+#include "support/TempFolder.h"
 #include "support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +49,10 @@ int EntriesIn(const fs::path& file)
 TEST(ManagerThreads, TheHistoryWindowIsRecreatedWhileDayChangesSaveThroughIt)
 {
     testing_support::EnsureWidgetApp();
-    const fs::path folder = fs::temp_directory_path() / ("vuredod-mgrthreads-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const testing_support::CleanProcessState clean;
+    const testing_support::TempFolder folder("mgrthreads");
     TestManager manager;
-    ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
+    ASSERT_EQ(manager.Init(folder.String().c_str(), "u", nullptr, "/s/"), 1);
     ASSERT_NE(manager.AlertHistDlg(), nullptr);
     TestManager::SetCurrentDate("20240101");
 
@@ -90,21 +90,18 @@ TEST(ManagerThreads, TheHistoryWindowIsRecreatedWhileDayChangesSaveThroughIt)
 
     // Each saved day holds its one entry; a day that changed while no window was there is not saved.
     int saved = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
         SCOPED_TRACE(entry.path().string());
         EXPECT_EQ(EntriesIn(entry.path()), 1);
         ++saved;
     }
     EXPECT_GE(saved, kWindows);
     EXPECT_LE(saved, changes.load() + 1);
-    detail::UnsavedHistory::Instance().Forget();
-    CVuRedodMgr::HistMap().RemoveAllItems();
-    TestManager::SetCurrentDate("");
-    fs::remove_all(folder);
 }
 
 TEST(ManagerThreads, TheAlertCenterFillWaitsForTheFiringThatHoldsTheLock)
 {
+    const testing_support::CleanProcessState clean;
     TestManager manager;
     // Columns: name, whether the fill reads the record (else the alert item's quote key).
     const struct {
@@ -147,7 +144,6 @@ TEST(ManagerThreads, TheAlertCenterFillWaitsForTheFiringThatHoldsTheLock)
         EXPECT_EQ(item.m_nTriggerTime, 90507);
         EXPECT_EQ(item.m_nDate, 20240106);
     }
-    TestManager::SetCurrentDate("");
 }
 
 } // namespace

@@ -2,22 +2,21 @@
 // 1124 and 1445 reach their handlers through the message map and the Qt event loop.
 #include "alerts/AlertItem.h"
 #include "host/bundled/ProxyControl.h"
-#include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 #include "platform/ui/QtTestApp.h"
+#include "support/AlertList.h"
+#include "support/Conditions.h"
 #include "support/HostedManager.h"
-#include "xml/XMLDOMParser.h"
+#include "support/ProcessState.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using testing_support::PumpUntil;
 
 // Creates its window as a host would, and records what falls through to DefWindowProc.
@@ -43,16 +42,7 @@ protected:
 void FillMap(CAlertMap<CAlertItem>& map, const char* symbol)
 {
     map.RemoveAllItems();
-    auto* item = new CAlertItem(symbol);
-    auto* info = new AlertInfo;
-    InitAlertInfo(*info);
-    info->Type = 3;
-    info->Field = 48;
-    info->TickID = 1;
-    info->Check = 1;
-    std::strncpy(info->Value1, "1", sizeof info->Value1 - 1);
-    item->AddAlertInfo(info);
-    map.SetAt(symbol, item);
+    map.SetAt(symbol, testing_support::NewItem(symbol, { testing_support::MakeCondition(3, 48, 1, "1") }));
 }
 
 class ManagerWindow : public ::testing::Test {
@@ -60,23 +50,15 @@ protected:
     static void SetUpTestSuite() { testing_support::EnsureQtApp(); }
     void SetUp() override
     {
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
+        testing_support::ResetProcessState();
         CAlertMap<CAlertItem> map;
         FillMap(map, "2330.TW");
-        CXMLDOMParser parser(CString(m_folder.string().c_str()) + "/" + detail::kAlertListFile);
-        ASSERT_TRUE(parser.Save(detail::kAlertListElement, detail::kAlertSoundElement, &map, 0));
+        ASSERT_TRUE(testing_support::SaveAlertList(m_folder.Path(), map));
     }
-    void TearDown() override
-    {
-        CVuRedodMgr::AlertMap().RemoveAllItems();
-        CVuRedodMgr::HistMap().RemoveAllItems();
-        fs::remove_all(m_folder);
-    }
-    CString Folder() const { return m_folder.string().c_str(); }
+    void TearDown() override { testing_support::ResetProcessState(); }
+    CString Folder() const { return m_folder.String().c_str(); }
 
-    // Of this process: ctest runs the tests of this fixture side by side.
-    fs::path m_folder = fs::temp_directory_path() / ("vuredod-mwtests-" + std::to_string(::getpid()));
+    const testing_support::TempFolder m_folder { "mwtests" };
 };
 
 TEST_F(ManagerWindow, TheMapHoldsExactlyTheTwoHostMessages)

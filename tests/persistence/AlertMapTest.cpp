@@ -13,6 +13,7 @@
 
 #include "support/Conditions.h"
 #include "support/LogLines.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -114,16 +114,11 @@ protected:
     void SetUp() override
     {
         detail::ForgetFileErrors();
-        m_folder = std::filesystem::path(testing::TempDir())
-            / ("alertmaps_" + std::to_string(getpid()) + "_"
-               + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
     }
     void TearDown() override
     {
         SetProcessCodePage(m_savedCodePage);
         bundled::SetTraditionChinese(m_savedTraditional);
-        std::filesystem::remove_all(m_folder);
     }
 
     static void UseLanguage(bool traditional)
@@ -156,7 +151,8 @@ protected:
 private:
     unsigned m_savedCodePage { GetACP() };
     bool m_savedTraditional { IsTraditionChinese() != FALSE };
-    std::filesystem::path m_folder;
+    const testing_support::TempFolder m_temp { "alertmaps" };
+    const std::filesystem::path m_folder = m_temp.Path();
 };
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "xml/XmlHolder.h"
 #include "xml/XmlNode.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,22 +102,17 @@ class XmlParserTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string name = (fs::temp_directory_path() / "vuredod-xml-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr) << name;
-        m_dir = name;
         m_codePage = GetACP();
         detail::ForgetFileErrors();
     }
     void TearDown() override
     {
         SetProcessCodePage(m_codePage);
-        std::error_code ec;
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
     }
     std::string Path(const std::string& name) const { return m_dir + "/" + name; }
 
-    std::string m_dir;
+    const TempFolder m_folder { "xml" };
+    const std::string m_dir = m_folder.String();
     unsigned m_codePage { CP_BIG5 };
 };
 

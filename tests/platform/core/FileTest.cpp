@@ -4,6 +4,7 @@
 #include "platform/core/FileAttributes.h"
 #include "platform/core/FileFind.h"
 
+#include "support/TempFolder.h"
 #include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -80,24 +81,10 @@ using testing_support::AsUnprivileged;
 // Each test works in a folder of its own, removed afterwards whatever modes the test left in it.
 class FileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string name = (fs::temp_directory_path() / "vuredod-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr) << name;
-        m_dir = name;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (const auto& entry : fs::recursive_directory_iterator(m_dir, ec))
-            if (entry.is_directory())
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
-    }
     std::string Path(const std::string& name) const { return m_dir + "/" + name; }
 
-    std::string m_dir;
+    const testing_support::TempFolder m_folder { "files" };
+    const std::string m_dir = m_folder.String();
 };
 
 using CFileTest = FileTest;

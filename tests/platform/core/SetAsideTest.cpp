@@ -3,6 +3,8 @@
 #include "platform/core/File.h"
 #include "platform/core/SetAside.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include <regex>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -35,12 +36,8 @@ class SetAside : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string name = (fs::temp_directory_path() / "vuredod-aside-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr) << name;
-        m_dir = name;
         m_path = m_dir + "/AlertList.xml";
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::vector<std::string> Entries() const
     {
@@ -67,7 +64,8 @@ protected:
         }
     }
 
-    std::string m_dir;
+    const testing_support::TempFolder m_folder { "aside" };
+    const std::string m_dir = m_folder.String();
     std::string m_path;
 };
 

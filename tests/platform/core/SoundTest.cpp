@@ -2,6 +2,8 @@
 // the caller never waits for it; and the real libcanberra backend without a sound server.
 #include "platform/core/Sound.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -117,8 +119,6 @@ class Sound : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() / ("vuredod-sound-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_dir);
         for (const char* name : { "a.wav", "b.wav", "c.wav" })
             WriteWav(m_dir / name);
         detail::SetSoundBackend(std::make_unique<RecordingBackend>(m_recording));
@@ -127,12 +127,12 @@ protected:
     void TearDown() override
     {
         detail::SetSoundBackend(nullptr);
-        std::filesystem::remove_all(m_dir);
     }
 
     std::string File(const std::string& name) const { return (m_dir / name).string(); }
 
-    std::filesystem::path m_dir;
+    const testing_support::TempFolder m_temp { "sound" };
+    const std::filesystem::path m_dir = m_temp.Path();
     std::shared_ptr<Recording> m_recording { std::make_shared<Recording>() };
 };
 

@@ -1,12 +1,8 @@
-// What the history window's benchmarks share: a host's manager with the bundled symbol services,
-// and alert-center items made to order.
+// Alert-center items made to order, for the history window's benchmarks.
 #pragma once
 
 #include "host/KTSymbolAlertCenterDataItem.h"
 #include "host/bundled/SymbolDirectory.h"
-#include "host/lmStock.h"
-#include "host/lmSymbol.h"
-#include "manager/CVuRedodMgr.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 
@@ -14,17 +10,6 @@
 #include <vector>
 
 namespace bench_support {
-
-class HostedManager : public CVuRedodMgr {
-public:
-    HostedManager() : CVuRedodMgr(false) {}
-    CSymbolTableMgr* GetSymbolTable() override { return &m_table; }
-    CLMSymbolListMgr* GetLMSymbolListMgr() override { return &m_list; }
-
-private:
-    CSymbolTableMgr m_table;
-    CLMSymbolListMgr m_list;
-};
 
 // Items over the bundled symbols with prices, times and directions that vary, so that every
 // sort column sees many distinct keys and runs of equal ones.
