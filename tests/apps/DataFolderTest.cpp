@@ -7,6 +7,7 @@
 #include "host/bundled/HostSettings.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/File.h"
 #include "platform/core/Mbcs.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,36 @@ TEST(DataFolder, SeedsOnceAndKeepsWhatTheFolderHolds)
 
     // A folder that would have to be made below a regular file cannot exist.
     EXPECT_THROW(detail::PrepareDataFolder((list / "sub").string()), detail::DataFolderError);
+}
+
+TEST(DataFolder, SeedThatDoesNotReachTheDiskLeavesNoListAndSaysWhy)
+{
+    // Columns: the fault injected into the file calls, the reason the error ends with.
+    struct Case {
+        detail::FileFaults faults;
+        const char* reason;
+    } const cases[] = {
+        { { .failCreates = 1 }, "Permission denied" },
+        { { .failWrites = 1, .writeError = ENOSPC }, "No space left on device" },
+        { { .failFlushes = 1 }, "Input/output error" },
+    };
+    const TempFolder temp("seed-fails");
+    const fs::path list = temp.Path() / "AlertList.xml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::string error;
+        {
+            const detail::ScopedFileFaults faults(c.faults);
+            try {
+                detail::PrepareDataFolder(temp.Path().string());
+            } catch (const detail::DataFolderError& e) {
+                error = e.what();
+            }
+        }
+        EXPECT_EQ(error, "cannot write " + list.string() + ": " + c.reason);
+        EXPECT_EQ(FileNames(temp.Path()), std::vector<std::string> {}) << "neither a list nor a partial file";
+    }
+    EXPECT_TRUE(detail::PrepareDataFolder(temp.Path().string()));
 }
 
 TEST(DataFolder, HostsSeedingOneNewFolderAtOnceAllSucceedWithOneList)
