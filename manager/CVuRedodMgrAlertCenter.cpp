@@ -7,6 +7,7 @@
 #include "host/KTSymbolAlertCenterDataItem.h"
 #include "host/lmStock.h"
 #include "persistence/AlertMap.h"
+#include "platform/core/MapWalk.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -71,16 +72,13 @@ CAlertItem* FindAlertItem(const CString& symbolID, Want want)
 {
     if (symbolID.IsEmpty())
         return nullptr;
-    const CAlertMap<CAlertItem>& map = CVuRedodMgr::AlertMap();
-    CString key;
-    CObject* value = nullptr;
-    for (POSITION pos = map.GetStartPosition(); pos;) {
-        map.GetNextAssoc(pos, key, value);
-        auto* const item = static_cast<CAlertItem*>(value);
+    CAlertItem* found = nullptr;
+    detail::ForEachItem<CAlertItem>(CVuRedodMgr::AlertMap(), [&](const CString& key, CAlertItem* item) {
         if (!key.IsEmpty() && key.CompareNoCase(symbolID) == 0 && item != nullptr && want(*item))
-            return item;
-    }
-    return nullptr;
+            found = item;
+        return found == nullptr;
+    });
+    return found;
 }
 
 // The volume members from a record: type 1 in lots as the record gives them, type 12 in lots plus

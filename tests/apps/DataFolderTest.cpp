@@ -8,6 +8,7 @@
 #include "persistence/AlertMap.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/File.h"
+#include "platform/core/MapWalk.h"
 #include "platform/core/Mbcs.h"
 
 #include <gtest/gtest.h>
@@ -228,17 +229,13 @@ TEST(DataFolder, SampleLoadsThroughInitInEitherLanguage)
         std::multiset<std::string> loadedNotes;
         std::size_t loadedEnabled = 0;
         const CAlertMap<CAlertItem>& map = CVuRedodMgr::AlertMap();
-        CString key;
-        CObject* value = nullptr;
-        for (POSITION pos = map.GetStartPosition(); pos;) {
-            map.GetNextAssoc(pos, key, value);
-            const auto* item = static_cast<const CAlertItem*>(value);
+        detail::ForEachItem<const CAlertItem>(map, [&](const CString&, const CAlertItem* item) {
             for (int i = 0; item != nullptr && i < item->GetInfoCount(); ++i) {
                 const AlertInfo* info = item->GetAlertInfo(i);
                 loadedNotes.insert(ToUtf8(std::string_view(info->Note, strnlen(info->Note, sizeof info->Note))));
                 loadedEnabled += info->Check != 0 ? 1 : 0;
             }
-        }
+        });
         EXPECT_EQ(loadedNotes, notes);
         EXPECT_EQ(loadedEnabled, enabled);
         EXPECT_EQ(map.m_bSoundEnable, 0);

@@ -16,6 +16,7 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
+#include "platform/core/MapWalk.h"
 #include "platform/core/Sound.h"
 #include "xml/XMLDOMParser.h"
 
@@ -156,14 +157,10 @@ int HistCount(const char* symbol)
 int TotalHistCount()
 {
     int total = 0;
-    CAlertMap<CAlertHistItem>& map = CVuRedodMgr::HistMap();
-    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
-        CString key;
-        CObject* value = nullptr;
-        map.GetNextAssoc(pos, key, value);
-        if (value != nullptr)
-            total += static_cast<CAlertHistItem*>(value)->GetInfoCount();
-    }
+    detail::ForEachItem<const CAlertHistItem>(CVuRedodMgr::HistMap(), [&total](const CString&, const CAlertHistItem* item) {
+        if (item != nullptr)
+            total += item->GetInfoCount();
+    });
     return total;
 }
 
