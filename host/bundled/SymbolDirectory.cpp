@@ -268,7 +268,7 @@ void SymbolDirectory::Index::Insert(const std::vector<SymbolRecord>& symbols, st
     // At most half full, so that a probe meets an empty slot soon.
     if ((m_used + 1) * 2 > m_slots.size())
         Grow();
-    const std::uint64_t hash = ::detail::ShortKeyHash<::detail::KeyCase::Ignore>(text);
+    const std::uint64_t hash = ::detail::ShortKeyHash<::detail::KeyMix::Fast, ::detail::KeyCase::Ignore>(text);
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hash & mask;
     while (m_slots[i].position != 0)
@@ -297,7 +297,7 @@ const SymbolRecord* SymbolDirectory::Index::Find(const std::vector<SymbolRecord>
 {
     if (m_slots.empty())
         return nullptr;
-    const std::uint64_t hash = ::detail::ShortKeyHash<::detail::KeyCase::Ignore>(text);
+    const std::uint64_t hash = ::detail::ShortKeyHash<::detail::KeyMix::Fast, ::detail::KeyCase::Ignore>(text);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask; m_slots[i].position != 0; i = (i + 1) & mask) {
         const Slot& slot = m_slots[i];

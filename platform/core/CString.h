@@ -147,7 +147,7 @@ inline bool SameShortBytes(const char* a, const char* b, std::size_t n) noexcept
 // hash in place of the library's byte hash.
 struct CStringHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return static_cast<std::size_t>(ShortKeyHash(text)); }
+    std::size_t operator()(std::string_view text) const noexcept { return static_cast<std::size_t>(ShortKeyHash<KeyMix::Fast>(text)); }
     std::size_t operator()(const CString& text) const noexcept { return (*this)(text.view()); }
     std::size_t operator()(const char* text) const noexcept { return (*this)(std::string_view(text ? text : "")); }
 };

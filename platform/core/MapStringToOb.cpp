@@ -50,8 +50,8 @@ bool SameKey(std::string_view stored, std::string_view key)
     return true;
 }
 
-// The map's buckets are chosen by the high bits of the low half of the short-key hash.
-UINT HashKey(std::string_view key) { return static_cast<UINT>(detail::ShortKeyHash(key)); }
+// The buckets, and with them the enumeration order, follow the low half of the ordered mix.
+UINT HashKey(std::string_view key) { return static_cast<UINT>(detail::ShortKeyHash<detail::KeyMix::Ordered>(key)); }
 
 } // namespace
 

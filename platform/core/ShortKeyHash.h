@@ -1,5 +1,5 @@
-// The hash of the short keys the library and its host look up (symbol IDs such as "2330.TW"): the
-// string map's buckets, the dispatch index, the key filter and the host's symbol directory.
+// The hash, in two mixes, of the short keys the library and its host look up (symbol IDs such as
+// "2330.TW"): the string map's buckets, the dispatch index, the key filter, the symbol directory.
 #pragma once
 
 #include <cstddef>
@@ -34,11 +34,22 @@ template <class Word>
     return x ^ (lower >> 2);
 }
 
-// Takes 8 bytes a step and reads the last one to eight bytes with two overlapping loads (or three
-// single bytes below four) rather than a byte loop. The closing mix (MurmurHash3's finaliser)
-// spreads every input bit over both halves of the result, so that a user may take its buckets from
-// either half. With KeyCase::Ignore every word is case-folded before it is mixed in.
-template <KeyCase Case = KeyCase::Exact>
+// The two mixes of the hash. Both read every byte of the key with a few word loads, never a byte
+// loop, and spread every input bit over both halves of the result.
+enum class KeyMix {
+    // The string map's: its buckets, and with them the order in which the alert and history maps
+    // enumerate (the order of the saved files and of the settings list), follow the low half, so it
+    // must not change. 8 bytes a step, the last one to eight bytes read with two overlapping loads
+    // (three single bytes below four), closed by MurmurHash3's finaliser.
+    Ordered,
+    // For tables whose order nobody sees (the dispatch index, the key filter, the symbol directory):
+    // two words that together cover a key of up to 16 bytes (they overlap for a shorter one), mixed
+    // with the length in two multiplications fewer than the ordered mix takes.
+    Fast,
+};
+
+// The hash of a key; with KeyCase::Ignore every word is case-folded before it is mixed in.
+template <KeyMix Mix, KeyCase Case = KeyCase::Exact>
 [[gnu::always_inline]] inline std::uint64_t ShortKeyHash(std::string_view key)
 {
     const auto word = [](std::uint64_t w) {
@@ -47,25 +58,47 @@ template <KeyCase Case = KeyCase::Exact>
         else
             return w;
     };
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
     const char* p = key.data();
     std::size_t n = key.size();
-    std::uint64_t h = (n + 1) * kMul;
-    for (; n > 8; p += 8, n -= 8) {
-        h = (h ^ word(LoadKeyWord<std::uint64_t>(p))) * kMul;
-        h ^= h >> 32;
+    if constexpr (Mix == KeyMix::Fast) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        if (n >= 8) {
+            // A key longer than 16 bytes folds its leading words into the first.
+            std::size_t i = 0;
+            for (; i + 16 < n; i += 8)
+                a = (a ^ word(LoadKeyWord<std::uint64_t>(p + i))) * 0x9FB21C651E98DF25ull;
+            a ^= word(LoadKeyWord<std::uint64_t>(p + i));
+            b = word(LoadKeyWord<std::uint64_t>(p + n - 8));
+        } else if (n >= 4) {
+            a = word(LoadKeyWord<std::uint32_t>(p));
+            b = word(LoadKeyWord<std::uint32_t>(p + n - 4));
+        } else if (n > 0) {
+            a = word(std::uint64_t { static_cast<unsigned char>(p[0]) } | std::uint64_t { static_cast<unsigned char>(p[n / 2]) } << 8
+                     | std::uint64_t { static_cast<unsigned char>(p[n - 1]) } << 16);
+        }
+        std::uint64_t h = (a ^ n * 0x9E3779B97F4A7C15ull) * 0xFF51AFD7ED558CCDull;
+        h = (h ^ (h >> 32) ^ b) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 29);
+    } else {
+        constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+        std::uint64_t h = (n + 1) * kMul;
+        for (; n > 8; p += 8, n -= 8) {
+            h = (h ^ word(LoadKeyWord<std::uint64_t>(p))) * kMul;
+            h ^= h >> 32;
+        }
+        if (n >= 4)
+            h ^= (word(LoadKeyWord<std::uint32_t>(p)) << 32) | word(LoadKeyWord<std::uint32_t>(p + n - 4));
+        else if (n > 0)
+            h ^= word((std::uint64_t { static_cast<unsigned char>(p[0]) } << 16)
+                      | (std::uint64_t { static_cast<unsigned char>(p[n / 2]) } << 8) | static_cast<unsigned char>(p[n - 1]));
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ULL;
+        h ^= h >> 33;
+        return h;
     }
-    if (n >= 4)
-        h ^= (word(LoadKeyWord<std::uint32_t>(p)) << 32) | word(LoadKeyWord<std::uint32_t>(p + n - 4));
-    else if (n > 0)
-        h ^= (word(static_cast<unsigned char>(p[0])) << 16) | (word(static_cast<unsigned char>(p[n / 2])) << 8)
-            | word(static_cast<unsigned char>(p[n - 1]));
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDULL;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ULL;
-    h ^= h >> 33;
-    return h;
 }
 
 } // namespace detail

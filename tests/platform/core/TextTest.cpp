@@ -464,9 +464,15 @@ TEST(CStringHashing, IgnoringCaseFoldsAsciiLettersOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + std::string(c.b));
-        const auto ignoring = detail::ShortKeyHash<detail::KeyCase::Ignore>;
-        EXPECT_EQ(ignoring(c.a) == ignoring(c.b), c.alike);
-        EXPECT_EQ(detail::ShortKeyHash(c.a) == detail::ShortKeyHash(c.b), c.a == c.b) << "the exact hash folds nothing";
+        using detail::KeyCase;
+        using detail::KeyMix;
+        const auto fast = detail::ShortKeyHash<KeyMix::Fast, KeyCase::Ignore>;
+        const auto ordered = detail::ShortKeyHash<KeyMix::Ordered, KeyCase::Ignore>;
+        EXPECT_EQ(fast(c.a) == fast(c.b), c.alike);
+        EXPECT_EQ(ordered(c.a) == ordered(c.b), c.alike);
+        EXPECT_EQ(detail::ShortKeyHash<KeyMix::Fast>(c.a) == detail::ShortKeyHash<KeyMix::Fast>(c.b), c.a == c.b)
+            << "the exact hash folds nothing";
+        EXPECT_EQ(detail::ShortKeyHash<KeyMix::Ordered>(c.a) == detail::ShortKeyHash<KeyMix::Ordered>(c.b), c.a == c.b);
     }
 }
 
