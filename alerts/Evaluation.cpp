@@ -12,12 +12,12 @@
 #include "host/KTSymbolAlertData.h"
 #include "host/lmSymbol.h"
 #include "platform/core/Mbcs.h"
+#include "platform/core/NumberText.h"
 #include "records/Field.h"
 #include "records/FieldAccess.h"
 #include "resources/Resource.h"
 #include "xml/AlertLog.h"
 
-#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
@@ -34,19 +34,11 @@ namespace {
 
 constexpr std::int32_t kLogLevel = 64;
 
-// A C locale for reading numbers: the texts are always written with a '.', whatever locale the
-// host application (or its toolkit) has set for the process.
-locale_t NumberLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return locale;
-}
-
 } // namespace
 
 bool IsAbsentText(const CString& text) { return text.IsEmpty() || text == "--"; }
 long TextInteger(const CString& text) { return std::strtol(text, nullptr, 10); }
-double TextDouble(const CString& text) { return strtod_l(text, nullptr, NumberLocale()); }
+double TextDouble(const CString& text) { return ReadCNumber(text); }
 
 namespace {
 
@@ -165,7 +157,7 @@ double ReadDecimal(std::string_view text)
         const double value = static_cast<double>(mantissa) / kPowers[decimals > 0 ? decimals : 0];
         return negative ? -value : value;
     }
-    return strtod_l(std::string(text.substr(0, end)).c_str(), nullptr, NumberLocale());
+    return ReadCNumber(std::string(text.substr(0, end)).c_str());
 }
 
 // Field 3's date is 0 or the marker exactly when its seconds are: every other int32 of seconds

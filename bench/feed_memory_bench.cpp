@@ -11,6 +11,7 @@
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertMap.h"
+#include "platform/core/MapWalk.h"
 
 #include "bench/support/GeneratedSymbols.h"
 #include "tests/support/HostedManager.h"
@@ -100,14 +101,10 @@ double StatusMegabytes(const std::string& name)
 int HistoryEntries()
 {
     int total = 0;
-    CAlertMap<CAlertHistItem>& map = CVuRedodMgr::HistMap();
-    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
-        CString key;
-        CObject* value = nullptr;
-        map.GetNextAssoc(pos, key, value);
-        if (value != nullptr)
-            total += static_cast<CAlertHistItem*>(value)->GetInfoCount();
-    }
+    detail::ForEachItem<const CAlertHistItem>(CVuRedodMgr::HistMap(), [&total](const CString&, const CAlertHistItem* item) {
+        if (item != nullptr)
+            total += item->GetInfoCount();
+    });
     return total;
 }
 

@@ -7,6 +7,7 @@
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
+#include "platform/core/MapWalk.h"
 #include "platform/core/ModuleState.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Gdi.h"
@@ -156,19 +157,14 @@ void CAlertSetDlg::RefreshList(BOOL focus)
     m_lstAlert.DeleteAllItems();
     m_lstAlert.SetRedraw(FALSE);
 
-    POSITION position = m_mapAlert.GetStartPosition();
-    while (position != nullptr) {
-        CString key;
-        CObject* value = nullptr;
-        m_mapAlert.GetNextAssoc(position, key, value);
-        auto* const item = static_cast<CAlertItem*>(value);
+    detail::ForEachItem<CAlertItem>(m_mapAlert, [this](const CString& key, CAlertItem* item) {
         SymbolInfo info {};
         if (item == nullptr || m_pAlertMgr->GetSymbolInfo(key, info) == 0)
-            continue;
+            return;
         for (int i = 0; i < item->GetInfoCount(); ++i)
             if (AlertInfo* const condition = item->GetAlertInfo(i))
                 SetRow(-1, info, condition, condition->Check != 0);
-    }
+    });
 
     if (m_sSymbolID.IsEmpty() && m_lstAlert.GetItemCount() > 0) {
         ShowFirstRow();

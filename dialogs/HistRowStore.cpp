@@ -1,12 +1,13 @@
 // The history grid's row store: ordered insertion, re-sorting, look-ups and the watch list.
 #include "dialogs/HistRowStore.h"
 
+#include "platform/core/NumberText.h"
+
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -16,9 +17,7 @@ namespace detail {
 
 double SortNumber(const CString& text)
 {
-    // The texts are written with a '.', whatever locale the host application set.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    const double value = strtod_l(text.GetString(), nullptr, cLocale);
+    const double value = ReadCNumber(text.GetString());
     return std::isnan(value) ? 0.0 : value;
 }
 

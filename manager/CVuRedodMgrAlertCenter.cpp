@@ -7,12 +7,13 @@
 #include "host/KTSymbolAlertCenterDataItem.h"
 #include "host/lmStock.h"
 #include "persistence/AlertMap.h"
+#include "platform/core/MapWalk.h"
+#include "platform/core/NumberText.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
-#include <locale.h>
 #include <utility>
 
 namespace {
@@ -22,13 +23,6 @@ using AlertDataNotify::AlertData;
 
 constexpr std::int32_t kNoValue = std::numeric_limits<std::int32_t>::min();
 constexpr double kNoValueDouble = kNoValue;
-
-// atof of a number text: the texts are always written with a '.', whatever locale the host set.
-double TextValue(const CString& text)
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return strtod_l(text, nullptr, locale);
-}
 
 double RawValue(std::int32_t raw) { return raw == kNoValue ? kNoValueDouble : static_cast<double>(raw); }
 
@@ -50,7 +44,7 @@ double LotAndShareVolume(std::int32_t lots, std::int32_t shares, std::int32_t un
         return d;
     CString printed;
     printed.Format(pattern, d);
-    return TextValue(printed);
+    return detail::ReadCNumber(printed);
 }
 
 void FillCommon(Item& item, long triggerTime, const CString& symbolID, const CString& condition,
@@ -71,16 +65,13 @@ CAlertItem* FindAlertItem(const CString& symbolID, Want want)
 {
     if (symbolID.IsEmpty())
         return nullptr;
-    const CAlertMap<CAlertItem>& map = CVuRedodMgr::AlertMap();
-    CString key;
-    CObject* value = nullptr;
-    for (POSITION pos = map.GetStartPosition(); pos;) {
-        map.GetNextAssoc(pos, key, value);
-        auto* const item = static_cast<CAlertItem*>(value);
+    CAlertItem* found = nullptr;
+    detail::ForEachItem<CAlertItem>(CVuRedodMgr::AlertMap(), [&](const CString& key, CAlertItem* item) {
         if (!key.IsEmpty() && key.CompareNoCase(symbolID) == 0 && item != nullptr && want(*item))
-            return item;
-    }
-    return nullptr;
+            found = item;
+        return found == nullptr;
+    });
+    return found;
 }
 
 // The volume members from a record: type 1 in lots as the record gives them, type 12 in lots plus
@@ -104,7 +95,7 @@ double RecordVolume(const AlertData* record, std::int32_t symbolType, std::int32
 void KeepOrSet(double& member, std::int32_t raw, const CString& text)
 {
     if (raw != kNoValue)
-        member = TextValue(text);
+        member = detail::ReadCNumber(text);
 }
 
 // A volume member from the key. False when a lot-and-share symbol has no trade unit, which ends the
@@ -157,7 +148,7 @@ int CVuRedodMgr::OnKTSymbolAlertDataArrival(AlertDataNotify::AlertData* record, 
     };
     for (const auto& [field, member] : priced) {
         const std::int32_t raw = GetFieldText(record, field, text);
-        item.*member = raw == kNoValue ? kNoValueDouble : TextValue(text);
+        item.*member = raw == kNoValue ? kNoValueDouble : detail::ReadCNumber(text);
     }
 
     const std::int32_t symbolType = GetItemSymbolType(record);
@@ -221,16 +212,16 @@ int CVuRedodMgr::OnKTSymbolAlertDataArrival(KTSymbolAlertCenterDataItem& item, i
         return 1;
     for (const auto& [field, member] : { std::pair { 72, &Item::m_dTotalBidQty }, std::pair { 74, &Item::m_dTotalAskQty } }) {
         raw = key.GetTickFieldString(tick1, tick2, field, text, 0);
-        item.*member = raw == kNoValue ? kNoValueDouble : (byText ? TextValue(text) : static_cast<double>(raw));
+        item.*member = raw == kNoValue ? kNoValueDouble : (byText ? detail::ReadCNumber(text) : static_cast<double>(raw));
     }
 
     item.m_dInnerVolume = RawValue(key.GetField(14));
     item.m_dOuterVolume = RawValue(key.GetField(15));
 
     raw = key.GetTickFieldString(tick1, tick2, 80, text, CStockKey::kSignPlus);
-    item.m_dInnerOuterRatio = raw == kNoValue ? kNoValueDouble : TextValue(text);
+    item.m_dInnerOuterRatio = raw == kNoValue ? kNoValueDouble : detail::ReadCNumber(text);
     raw = key.GetTickFieldString(tick1, tick2, 66, text, 0);
-    item.m_dBasis = raw == kNoValue ? kNoValueDouble : TextValue(text);
+    item.m_dBasis = raw == kNoValue ? kNoValueDouble : detail::ReadCNumber(text);
     return 1;
 }
 
@@ -239,6 +230,6 @@ int CVuRedodMgr::OnKTSymbolAlertField(KTSymbolAlertCenterDataItem& item)
     const std::int32_t type = item.m_nValueType;
     if (type < 1 || type > static_cast<std::int32_t>(std::size(kValueMembers)))
         return 0;
-    item.*kValueMembers[type - 1] = TextValue(m_sKTValue);
+    item.*kValueMembers[type - 1] = detail::ReadCNumber(m_sKTValue);
     return 1;
 }

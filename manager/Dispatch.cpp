@@ -12,6 +12,7 @@
 #include "manager/DispatchIndex.h"
 #include "manager/KeyFilter.h"
 #include "persistence/AlertMap.h"
+#include "platform/core/MapWalk.h"
 
 #include <algorithm>
 #include <atomic>
@@ -74,12 +75,7 @@ KeyVersions RefreshReachable()
     g_routes.Rebuild(items, readIDs, HintsOf, now.alert, now.readID);
     const std::size_t keyCount = static_cast<std::size_t>(items.GetCount()) + readIDs.size();
     g_reachable.Refresh(now.alert, now.readID, keyCount, [&items](auto add) {
-        for (POSITION pos = items.GetStartPosition(); pos != nullptr;) {
-            CString key;
-            CObject* value = nullptr;
-            items.GetNextAssoc(pos, key, value);
-            add(key.view());
-        }
+        detail::ForEachItem(items, [&add](const CString& key, CObject*) { add(key.view()); });
         for (const auto& [readID, keys] : readIDs)
             add(readID.view());
     });
@@ -180,15 +176,12 @@ LRESULT CVuRedodMgr::OnHVSDataNotify(WPARAM kind, LPARAM argument)
 {
     const detail::WriteGuard guard(AlertWLock());
     CAlertMap<CAlertItem>& map = AlertMap();
+    // The item whose key took the notification, else the last one walked.
     CAlertItem* current = nullptr;
-    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
-        CString key;
-        CObject* value = nullptr;
-        map.GetNextAssoc(pos, key, value);
-        current = static_cast<CAlertItem*>(value);
-        if (current != nullptr && current->m_pStockKey != nullptr && current->m_pStockKey->OnHVSDataNotify(kind, argument) != 0)
-            break;
-    }
+    detail::ForEachItem<CAlertItem>(map, [&](const CString&, CAlertItem* item) {
+        current = item;
+        return item == nullptr || item->m_pStockKey == nullptr || item->m_pStockKey->OnHVSDataNotify(kind, argument) == 0;
+    });
 
     if (kind == CStockKey::kNotifyAllReset) {
         GetNewStockKey();
@@ -211,26 +204,21 @@ void CVuRedodMgr::GetNewStockKey()
         // The host asks for new keys when its symbol data may have changed, so the facts that
         // items keep of their symbols are read afresh.
         detail::ForgetSymbolFacts();
-        CAlertMap<CAlertItem>& map = AlertMap();
-        for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
-            CString key;
-            CObject* value = nullptr;
-            map.GetNextAssoc(pos, key, value);
-            auto* item = static_cast<CAlertItem*>(value);
+        detail::ForEachItem<CAlertItem>(AlertMap(), [this](const CString& key, CAlertItem* item) {
             if (item == nullptr)
-                continue;
+                return;
             delete item->m_pStockKey;
             item->m_pStockKey = nullptr;
             SymbolInfo info;
             if (GetSymbolInfo(key, info) == 0)
-                continue;
+                return;
             auto stockKey = std::make_unique<CStockKey>();
             if (stockKey->Setup(key, 1, nullptr, m_sOwnerID, 1, false) == 0)
-                continue;
+                return;
             item->m_pStockKey = stockKey.release();
             if (HasEnabledCondition(*item))
                 m_setTickSymbol.insert(key);
-        }
+        });
     }
     ChangeTicks(true);
     ReBuildReadIDMap();
@@ -241,23 +229,18 @@ void CVuRedodMgr::ReBuildReadIDMap()
     const detail::WriteGuard guard(AlertWLock());
     auto& readIDs = AlertReadIDMap();
     readIDs.clear();
-    CAlertMap<CAlertItem>& map = AlertMap();
-    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
-        CString key;
-        CObject* value = nullptr;
-        map.GetNextAssoc(pos, key, value);
-        const auto* item = static_cast<const CAlertItem*>(value);
+    detail::ForEachItem<const CAlertItem>(AlertMap(), [&readIDs](const CString& key, const CAlertItem* item) {
         if (item == nullptr || item->m_pStockKey == nullptr)
-            continue;
+            return;
         CString readID;
         item->m_pStockKey->GetReadID(readID, 0);
         if (readID.IsEmpty())
-            continue;
+            return;
         std::vector<CString>& keys = readIDs[readID];
         const bool known = std::any_of(keys.begin(), keys.end(), [&key](const CString& k) { return k.CompareNoCase(key) == 0; });
         if (!known)
             keys.push_back(key);
-    }
+    });
     g_readIDVersion.store(g_readIDVersion.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     RefreshReachable();
 }

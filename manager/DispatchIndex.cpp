@@ -2,6 +2,7 @@
 #include "manager/DispatchIndex.h"
 
 #include "platform/core/MapStringToOb.h"
+#include "platform/core/MapWalk.h"
 
 #include <cstring>
 
@@ -35,16 +36,13 @@ void DispatchIndex::Rebuild(const CMapStringToOb& items, const ReadIDMap& readID
     m_otherSlots.clear();
 
     const CStringHash hashOf;
-    for (POSITION pos = items.GetStartPosition(); pos != nullptr;) {
-        CString key;
-        CObject* value = nullptr;
-        items.GetNextAssoc(pos, key, value);
+    detail::ForEachItem(items, [&](const CString& key, CObject* value) {
         if (key.GetLength() <= static_cast<int>(kMaxKey)) {
             Entry& e = Place(key.view(), hashOf(key.view()));
             e.slot = items.LookupSlot(key);
             e.hints = hintsOf(value);
         }
-    }
+    });
     for (const auto& [readID, list] : readIDs) {
         if (readID.GetLength() > static_cast<int>(kMaxKey))
             continue;

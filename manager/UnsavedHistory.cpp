@@ -4,6 +4,7 @@
 #include "alerts/AlertItem.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
+#include "platform/core/MapWalk.h"
 #include "xml/XMLDOMParser.h"
 
 #include <algorithm>
@@ -19,12 +20,7 @@ void MoveContent(CAlertMap<CAlertHistItem>& from, CAlertMap<CAlertHistItem>& to)
     to.RemoveAllItems();
     to.m_bSoundEnable = from.m_bSoundEnable;
     to.m_sSoundPath = from.m_sSoundPath;
-    CString key;
-    CObject* value = nullptr;
-    for (POSITION pos = from.GetStartPosition(); pos;) {
-        from.GetNextAssoc(pos, key, value);
-        to.SetAt(key, value);
-    }
+    detail::ForEachItem(from, [&to](const CString& key, CObject* item) { to.SetAt(key, item); });
     // The items now belong to the other map, so only the keys are removed here; deleting the items
     // as well would free what the other map holds.
     from.RemoveAll();

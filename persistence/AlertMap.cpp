@@ -4,6 +4,7 @@
 #include "alerts/AlertItem.h"
 #include "host/lmCommon.h"
 #include "persistence/AlertFiles.h"
+#include "platform/core/MapWalk.h"
 #include "xml/LoadReport.h"
 
 #include <optional>
@@ -24,13 +25,10 @@ CAlertMap<CAlertItem>& CAlertMap<CAlertItem>::operator=(const CAlertMap& other)
     RemoveAllItems();
     m_bSoundEnable = other.m_bSoundEnable;
     m_sSoundPath = other.m_sSoundPath;
-    CString key;
-    CObject* value = nullptr;
-    for (POSITION pos = other.GetStartPosition(); pos;) {
-        other.GetNextAssoc(pos, key, value);
-        if (value)
-            SetAt(key, new CAlertItem(*static_cast<const CAlertItem*>(value)));
-    }
+    detail::ForEachItem<const CAlertItem>(other, [this](const CString& key, const CAlertItem* item) {
+        if (item)
+            SetAt(key, new CAlertItem(*item));
+    });
     return *this;
 }
 
@@ -93,12 +91,7 @@ void CAlertMap<T>::RemoveAllItems()
 {
     m_bSoundEnable = 0;
     m_sSoundPath.Empty();
-    CString key;
-    CObject* value = nullptr;
-    for (POSITION pos = GetStartPosition(); pos;) {
-        GetNextAssoc(pos, key, value);
-        delete value;
-    }
+    detail::ForEachItem<T>(*this, [](const CString&, T* item) { delete item; });
     RemoveAll();
 }
 
@@ -162,13 +155,10 @@ BOOL CAlertMap<T>::WriteXmlText(CString list, CString sound, CString& out)
     out += "<Result>\n<";
     out += list;
     out += ">\n";
-    CString key;
-    CObject* value = nullptr;
-    for (POSITION pos = GetStartPosition(); pos;) {
-        GetNextAssoc(pos, key, value);
-        if (value)
-            static_cast<const T*>(value)->WriteXml(out);
-    }
+    detail::ForEachItem<const T>(*this, [&out](const CString&, const T* item) {
+        if (item)
+            item->WriteXml(out);
+    });
     std::string tail = "</";
     tail += list.view();
     tail += ">\n<";

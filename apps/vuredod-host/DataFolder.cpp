@@ -1,17 +1,12 @@
 // Finding, creating and seeding the host's data folder.
 #include "apps/vuredod-host/DataFolder.h"
 
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/CodePage.h"
-#include "platform/core/File.h"
 #include "platform/core/Mbcs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 namespace detail {
@@ -20,24 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kListFile[] = "AlertList.xml";
-
-// A file of the folder's own that no other writer can have opened: "AlertList.xml.<random>.part",
-// created exclusively. Its name is returned with the descriptor.
-int CreateUniquePart(const fs::path& folder, fs::path& part)
-{
-    std::random_device entropy;
-    std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy() ^ static_cast<std::uint64_t>(::getpid()));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(random()));
-        part = folder / (std::string(kListFile) + suffix);
-        const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
 
 } // namespace
 
@@ -87,30 +64,16 @@ bool PrepareDataFolder(const std::string& folder)
         return false;
 
     const std::string bytes = SampleAlertList(GetACP());
-    // Written aside under a name of its own and moved into place only where no list is, so that
-    // an interrupted first run leaves no half list to load and a host seeding the same folder at
-    // the same time neither writes into this file nor has its list replaced.
-    fs::path part;
-    const int fd = CreateUniquePart(folder, part);
-    if (fd < 0) {
-        const int error = errno;
-        throw DataFolderError("cannot write " + list.string() + ": " + OsErrorText(error));
-    }
-    const bool written = WriteAll(fd, bytes);
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        const int closeError = written ? errno : writeError;
-        ::unlink(part.c_str());
-        throw DataFolderError("cannot write " + list.string() + ": " + OsErrorText(closeError));
-    }
-    // A list that appeared meanwhile is another host's seed or the user's own: it stays.
-    if (RenameNoReplace(part.c_str(), list.c_str()))
+    // Written aside and moved into place only where no list is, so that an interrupted first run
+    // leaves no half list to load, and a host seeding the same folder at the same time neither
+    // writes into this file nor has its list replaced; a list that appeared meanwhile is another
+    // host's seed or the user's own, and it stays. A new file gets the mode the seed always had.
+    std::string reason;
+    if (WriteFileAtomically(list.c_str(), bytes, reason, { .existing = ExistingFile::Keep, .newFileMode = 0666 }))
         return true;
-    const int placeError = errno;
-    ::unlink(part.c_str());
-    if (placeError == EEXIST)
+    if (errno == EEXIST)
         return false;
-    throw DataFolderError("cannot write " + list.string() + ": " + OsErrorText(placeError));
+    throw DataFolderError("cannot write " + list.string() + ": " + reason);
 }
 
 } // namespace detail

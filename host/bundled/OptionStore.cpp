@@ -1,10 +1,9 @@
-// The option store's file: read once, kept in memory, written to a temporary file beside it and
-// renamed over it, so that a crash mid-write leaves the old file or the new one, never half.
+// The option store's file: read once, kept in memory, and written through the atomic write, so that
+// a crash mid-write leaves the old file or the new one, never half.
 #include "host/bundled/OptionStore.h"
 
 #include "host/bundled/Excerpt.h"
-
-#include <unistd.h>
+#include "platform/core/AtomicWrite.h"
 
 #include <algorithm>
 #include <charconv>
@@ -157,24 +156,13 @@ private:
         std::error_code error;
         if (m_file.has_parent_path())
             std::filesystem::create_directories(m_file.parent_path(), error);
-        std::filesystem::path temporary = m_file;
-        temporary += ".tmp" + std::to_string(::getpid());
-        {
-            std::ofstream out(temporary, std::ios::trunc);
-            out << "# Options of the bundled host, one name=value a line.\n";
-            for (const auto& [name, value] : m_values)
-                out << name << '=' << value << '\n';
-            out.flush();
-            if (!out) {
-                std::filesystem::remove(temporary, error);
-                return temporary.string() + ": cannot be written";
-            }
-        }
-        std::filesystem::rename(temporary, m_file, error);
-        if (error) {
-            std::filesystem::remove(temporary, error);
-            return m_file.string() + ": cannot be replaced: " + error.message();
-        }
+        std::string text = "# Options of the bundled host, one name=value a line.\n";
+        for (const auto& [name, value] : m_values)
+            text += name + '=' + std::to_string(value) + '\n';
+        // A new file gets the mode the store's files were always created with (an ofstream's).
+        std::string reason;
+        if (!::detail::WriteFileAtomically(m_file.c_str(), text, reason, { .newFileMode = 0666 }))
+            return m_file.string() + ": cannot be written: " + reason;
         return {};
     }
 

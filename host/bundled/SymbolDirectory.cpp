@@ -4,6 +4,7 @@
 #include "host/bundled/Excerpt.h"
 #include "host/bundled/Exchanges.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/ShortKeyHash.h"
 
 #include <algorithm>
 #include <charconv>
@@ -219,41 +220,20 @@ SymbolDirectory SymbolDirectory::LoadFile(const std::string& path)
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = kOnes * 0x80;
-
-// Eight bytes with their ASCII lower-case letters made upper case; bytes from 0x80 stay as they are.
-// Each byte's low seven bits plus a bias set its high bit exactly when they reach 'a' (or pass
-// 'z'); the sums stay within their bytes.
-[[gnu::always_inline]] constexpr std::uint64_t FoldWord(std::uint64_t x)
-{
-    const std::uint64_t low = x & ~kHighBits;
-    const std::uint64_t fromA = low + kOnes * (0x80 - 'a');
-    const std::uint64_t pastZ = low + kOnes * (0x80 - 'z' - 1);
-    const std::uint64_t lower = fromA & ~pastZ & ~x & kHighBits;
-    return x ^ (lower >> 2);
-}
-
-template <class Word>
-[[gnu::always_inline]] inline Word LoadWord(const char* p)
-{
-    Word word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
+using ::detail::LoadKeyWord;
 
 // The n bytes at p (1 to 8) as a little-endian word, zero above them. Two loads that may overlap
 // cover every length without a byte loop; the bytes they share are the same in both.
 [[gnu::always_inline]] inline std::uint64_t LoadTail(const char* p, std::size_t n)
 {
     if (n >= 4) {
-        const std::uint64_t low = LoadWord<std::uint32_t>(p);
-        const std::uint64_t high = LoadWord<std::uint32_t>(p + n - 4);
+        const std::uint64_t low = LoadKeyWord<std::uint32_t>(p);
+        const std::uint64_t high = LoadKeyWord<std::uint32_t>(p + n - 4);
         return low | (high << (8 * (n - 4)));
     }
     if (n >= 2) {
-        const std::uint64_t low = LoadWord<std::uint16_t>(p);
-        const std::uint64_t high = LoadWord<std::uint16_t>(p + n - 2);
+        const std::uint64_t low = LoadKeyWord<std::uint16_t>(p);
+        const std::uint64_t high = LoadKeyWord<std::uint16_t>(p + n - 2);
         return low | (high << (8 * (n - 2)));
     }
     return static_cast<unsigned char>(p[0]);
@@ -263,20 +243,7 @@ template <class Word>
 [[gnu::always_inline]] inline std::uint64_t FoldedAt(std::string_view text, std::size_t i)
 {
     const std::size_t left = text.size() - i;
-    return FoldWord(left >= 8 ? LoadWord<std::uint64_t>(text.data() + i) : LoadTail(text.data() + i, left));
-}
-
-std::uint64_t NoCaseHash(std::string_view text)
-{
-    std::uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
-    for (std::size_t i = 0; i < text.size(); i += 8) {
-        h = (h ^ FoldedAt(text, i)) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-    }
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return h;
+    return ::detail::FoldAsciiCase(left >= 8 ? LoadKeyWord<std::uint64_t>(text.data() + i) : LoadTail(text.data() + i, left));
 }
 
 bool NoCaseEqual(std::string_view a, std::string_view b)
@@ -301,7 +268,7 @@ void SymbolDirectory::Index::Insert(const std::vector<SymbolRecord>& symbols, st
     // At most half full, so that a probe meets an empty slot soon.
     if ((m_used + 1) * 2 > m_slots.size())
         Grow();
-    const std::uint64_t hash = NoCaseHash(text);
+    const std::uint64_t hash = ::detail::ShortKeyHash<::detail::KeyMix::Fast, ::detail::KeyCase::Ignore>(text);
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hash & mask;
     while (m_slots[i].position != 0)
@@ -330,7 +297,7 @@ const SymbolRecord* SymbolDirectory::Index::Find(const std::vector<SymbolRecord>
 {
     if (m_slots.empty())
         return nullptr;
-    const std::uint64_t hash = NoCaseHash(text);
+    const std::uint64_t hash = ::detail::ShortKeyHash<::detail::KeyMix::Fast, ::detail::KeyCase::Ignore>(text);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask; m_slots[i].position != 0; i = (i + 1) & mask) {
         const Slot& slot = m_slots[i];

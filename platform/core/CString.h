@@ -2,6 +2,7 @@
 // replacements and trimming step by character, so they never split a double-byte character.
 #pragma once
 
+#include "platform/core/ShortKeyHash.h"
 #include "platform/core/WinTypes.h"
 
 #include <cstdarg>
@@ -142,46 +143,13 @@ inline bool SameShortBytes(const char* a, const char* b, std::size_t n) noexcept
 }
 
 // Hash and equality for unordered containers keyed by CString that are searched with a view or a
-// C string, so that a lookup builds no CString; both hash the bytes alike.
+// C string, so that a lookup builds no CString; all three hash the bytes alike, with the short-key
+// hash in place of the library's byte hash.
 struct CStringHash {
     using is_transparent = void;
-    // The keys are short IDs: two words that together cover a key of up to 16 bytes (they
-    // overlap for a shorter one), mixed with the length, in place of the library's byte hash.
-    std::size_t operator()(std::string_view text) const noexcept
-    {
-        const char* const p = text.data();
-        const std::size_t n = text.size();
-        std::uint64_t a = 0;
-        std::uint64_t b = 0;
-        if (n >= 8) {
-            // A key longer than 16 bytes folds its leading words into the first.
-            std::size_t i = 0;
-            for (; i + 16 < n; i += 8)
-                a = (a ^ Load<std::uint64_t>(p + i)) * 0x9FB21C651E98DF25ull;
-            a ^= Load<std::uint64_t>(p + i);
-            b = Load<std::uint64_t>(p + n - 8);
-        } else if (n >= 4) {
-            a = Load<std::uint32_t>(p);
-            b = Load<std::uint32_t>(p + n - 4);
-        } else if (n > 0) {
-            a = std::uint64_t { static_cast<unsigned char>(p[0]) } | std::uint64_t { static_cast<unsigned char>(p[n / 2]) } << 8 |
-                std::uint64_t { static_cast<unsigned char>(p[n - 1]) } << 16;
-        }
-        std::uint64_t h = (a ^ n * 0x9E3779B97F4A7C15ull) * 0xFF51AFD7ED558CCDull;
-        h = (h ^ (h >> 32) ^ b) * 0xC4CEB9FE1A85EC53ull;
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
+    std::size_t operator()(std::string_view text) const noexcept { return static_cast<std::size_t>(ShortKeyHash<KeyMix::Fast>(text)); }
     std::size_t operator()(const CString& text) const noexcept { return (*this)(text.view()); }
     std::size_t operator()(const char* text) const noexcept { return (*this)(std::string_view(text ? text : "")); }
-
-private:
-    template <class Word>
-    static Word Load(const char* p) noexcept
-    {
-        Word word;
-        std::memcpy(&word, p, sizeof word);
-        return word;
-    }
 };
 
 struct CStringEqual {

@@ -59,24 +59,13 @@ int TakeWriteFault(std::size_t& limit)
     return 0;
 }
 
-// The folder part of a path: what comes before its last '/' (which is never the second byte of a
-// Big5 or GBK character).
-std::string FolderOf(const char* path)
-{
-    const std::string_view text(path);
-    const std::size_t slash = text.rfind('/');
-    if (slash == std::string_view::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : std::string(text.substr(0, slash));
-}
-
 // The cause for an errno value on a path. A missing file and a missing folder both give ENOENT;
 // the framework tells them apart, and so do callers that report which one is wrong.
 int CauseFor(int osError, const char* path)
 {
     if (osError == ENOENT) {
         struct stat st {};
-        const std::string folder = FolderOf(path);
+        const std::string folder = detail::FolderOf(path);
         if (*path == '\0' || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             return CFileException::badPath;
     }
@@ -161,6 +150,15 @@ bool detail::RenameNoReplace(const char* from, const char* to)
         return false;
     ::unlink(from);
     return true;
+}
+
+std::string detail::FolderOf(const char* path)
+{
+    const std::string_view text(path);
+    const std::size_t slash = text.rfind('/');
+    if (slash == std::string_view::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : std::string(text.substr(0, slash));
 }
 
 std::string detail::OsErrorText(int osError)

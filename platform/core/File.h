@@ -173,6 +173,10 @@ bool WriteAll(int fd, std::string_view bytes);
 // set on failure.
 bool RenameNoReplace(const char* from, const char* to);
 
+// The folder part of a path: what comes before its last '/' (which is never the second byte of a
+// Big5 or GBK character), "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const char* path);
+
 // The system's text for an errno value ("No space left on device"), in English whatever the locale,
 // so that it is the same ASCII bytes in every code page.
 std::string OsErrorText(int osError);

@@ -2,6 +2,7 @@
 #include "platform/core/MapStringToOb.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/ShortKeyHash.h"
 
 #include <cstdint>
 #include <cstring>
@@ -49,32 +50,8 @@ bool SameKey(std::string_view stored, std::string_view key)
     return true;
 }
 
-// Symbol IDs are short ("2330.TW"), so the hash takes 8 bytes a step and reads the last one to
-// eight bytes with two overlapping loads rather than a byte loop. The closing mix (MurmurHash3's
-// finaliser) spreads every input bit over the high bits of the result, which choose the bucket.
-UINT HashKey(std::string_view key)
-{
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-    const char* p = key.data();
-    std::size_t n = key.size();
-    std::uint64_t h = (n + 1) * kMul;
-    for (; n > 8; p += 8, n -= 8) {
-        h = (h ^ Load64(p)) * kMul;
-        h ^= h >> 32;
-    }
-    if (n >= 4)
-        h ^= (static_cast<std::uint64_t>(Load32(p)) << 32) | Load32(p + n - 4);
-    else if (n > 0)
-        h ^= (static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) << 16)
-            | (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8)
-            | static_cast<unsigned char>(p[n - 1]);
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDULL;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ULL;
-    h ^= h >> 33;
-    return static_cast<UINT>(h);
-}
+// The buckets, and with them the enumeration order, follow the low half of the ordered mix.
+UINT HashKey(std::string_view key) { return static_cast<UINT>(detail::ShortKeyHash<detail::KeyMix::Ordered>(key)); }
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "host/bundled/HostSettings.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/File.h"
+#include "platform/core/MapWalk.h"
 #include "platform/core/Mbcs.h"
 
 #include "support/TempFolder.h"
@@ -128,6 +130,36 @@ TEST(DataFolder, SeedsOnceAndKeepsWhatTheFolderHolds)
     EXPECT_THROW(detail::PrepareDataFolder((list / "sub").string()), detail::DataFolderError);
 }
 
+TEST(DataFolder, SeedThatDoesNotReachTheDiskLeavesNoListAndSaysWhy)
+{
+    // Columns: the fault injected into the file calls, the reason the error ends with.
+    struct Case {
+        detail::FileFaults faults;
+        const char* reason;
+    } const cases[] = {
+        { { .failCreates = 1 }, "Permission denied" },
+        { { .failWrites = 1, .writeError = ENOSPC }, "No space left on device" },
+        { { .failFlushes = 1 }, "Input/output error" },
+    };
+    const TempFolder temp("seed-fails");
+    const fs::path list = temp.Path() / "AlertList.xml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::string error;
+        {
+            const detail::ScopedFileFaults faults(c.faults);
+            try {
+                detail::PrepareDataFolder(temp.Path().string());
+            } catch (const detail::DataFolderError& e) {
+                error = e.what();
+            }
+        }
+        EXPECT_EQ(error, "cannot write " + list.string() + ": " + c.reason);
+        EXPECT_EQ(FileNames(temp.Path()), std::vector<std::string> {}) << "neither a list nor a partial file";
+    }
+    EXPECT_TRUE(detail::PrepareDataFolder(temp.Path().string()));
+}
+
 TEST(DataFolder, HostsSeedingOneNewFolderAtOnceAllSucceedWithOneList)
 {
     constexpr int kRounds = 20;
@@ -184,17 +216,13 @@ TEST(DataFolder, SampleLoadsThroughInitInEitherLanguage)
         std::multiset<std::string> loadedNotes;
         std::size_t loadedEnabled = 0;
         const CAlertMap<CAlertItem>& map = CVuRedodMgr::AlertMap();
-        CString key;
-        CObject* value = nullptr;
-        for (POSITION pos = map.GetStartPosition(); pos;) {
-            map.GetNextAssoc(pos, key, value);
-            const auto* item = static_cast<const CAlertItem*>(value);
+        detail::ForEachItem<const CAlertItem>(map, [&](const CString&, const CAlertItem* item) {
             for (int i = 0; item != nullptr && i < item->GetInfoCount(); ++i) {
                 const AlertInfo* info = item->GetAlertInfo(i);
                 loadedNotes.insert(ToUtf8(std::string_view(info->Note, strnlen(info->Note, sizeof info->Note))));
                 loadedEnabled += info->Check != 0 ? 1 : 0;
             }
-        }
+        });
         EXPECT_EQ(loadedNotes, notes);
         EXPECT_EQ(loadedEnabled, enabled);
         EXPECT_EQ(map.m_bSoundEnable, 0);

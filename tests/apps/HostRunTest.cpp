@@ -1,5 +1,6 @@
 // A host run inside the test's own process, where the file-fault seam reaches the library's saves:
 // the day's history that cannot be saved is named and the run fails.
+#include "apps/vuredod-host/DataFolder.h"
 #include "apps/vuredod-host/HostRun.h"
 #include "platform/core/File.h"
 
@@ -42,10 +43,13 @@ TEST(HostRun, AHistoryThatCannotBeSavedIsNamedAndTheRunEndsWithStatusOne)
     std::FILE* const err = std::tmpfile();
     ASSERT_NE(out, nullptr);
     ASSERT_NE(err, nullptr);
+    // The folder is seeded first, as a host's earlier run left it: the seed is written through
+    // the same seam, and here only the history's save is to fail.
+    ASSERT_TRUE(detail::PrepareDataFolder((scratch / "d").string()));
     int status = -1;
     {
-        // Every new file fails as on a full disk: the seeded list is written by the host itself,
-        // outside the seam, and the history's temporary file is the first the library creates.
+        // Every new file fails as on a full disk; the history's temporary file is the first the
+        // library creates.
         const detail::ScopedFileFaults faults({ .failCreates = 1 << 30, .createError = ENOSPC });
         status = detail::RunHost({ "--headless", "--data-folder", (scratch / "d").string() }, out, err);
     }

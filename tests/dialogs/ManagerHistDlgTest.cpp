@@ -7,6 +7,7 @@
 #include "host/bundled/HostWindows.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
+#include "platform/core/MapWalk.h"
 #include "platform/core/File.h"
 #include "platform/ui/Messages.h"
 #include "support/LogLines.h"
@@ -37,14 +38,10 @@ std::vector<std::string> EntriesOf(const std::filesystem::path& file)
     std::vector<std::string> data;
     if (!CXMLDOMParser(file.c_str()).Load(detail::kHistListPath, detail::kHistSoundPath, &map))
         return data;
-    CString key;
-    CObject* value = nullptr;
-    for (POSITION pos = map.GetStartPosition(); pos;) {
-        map.GetNextAssoc(pos, key, value);
-        const auto* item = static_cast<const CAlertHistItem*>(value);
+    detail::ForEachItem<const CAlertHistItem>(map, [&data](const CString&, const CAlertHistItem* item) {
         for (int i = 0; i < item->GetInfoCount(); ++i)
             data.emplace_back(item->GetHistInfo(i)->Data);
-    }
+    });
     std::sort(data.begin(), data.end());
     return data;
 }
@@ -52,12 +49,9 @@ std::vector<std::string> EntriesOf(const std::filesystem::path& file)
 int HistoryEntries()
 {
     int count = 0;
-    CString key;
-    CObject* value = nullptr;
-    for (POSITION pos = CVuRedodMgr::HistMap().GetStartPosition(); pos;) {
-        CVuRedodMgr::HistMap().GetNextAssoc(pos, key, value);
-        count += static_cast<const CAlertHistItem*>(value)->GetInfoCount();
-    }
+    detail::ForEachItem<const CAlertHistItem>(CVuRedodMgr::HistMap(), [&count](const CString&, const CAlertHistItem* item) {
+        count += item->GetInfoCount();
+    });
     return count;
 }
 

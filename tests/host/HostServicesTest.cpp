@@ -3,6 +3,7 @@
 #include "host/bundled/AlertCenter.h"
 #include "host/bundled/OptionStore.h"
 #include "host/bundled/WatchList.h"
+#include "platform/core/File.h"
 
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
@@ -156,6 +157,23 @@ TEST_F(OptionStore, UnsavableValueLastsForTheRun)
     EXPECT_EQ(Options().SetAppOption("bad name", 1), 0);
     EXPECT_EQ(Options().SetAppOption(nullptr, 1), 0);
     EXPECT_EQ(Options().GetAppOption(nullptr, 3), 3);
+}
+
+TEST_F(OptionStore, ValueThatDoesNotReachTheDiskLeavesTheOldFile)
+{
+    const fs::path file = m_root / "host.conf";
+    bundled::UseOptionsFile(file);
+    ASSERT_EQ(Options().SetAppOption("m_bShowAlertHistDlg", 1), 1);
+    const std::string saved = Read(file);
+    {
+        const detail::ScopedFileFaults faults({ .failFlushes = 1 });
+        EXPECT_EQ(bundled::detail::SetOption("m_bShowAlertHistDlg", 0), file.string() + ": cannot be written: Input/output error");
+    }
+    EXPECT_EQ(Read(file), saved);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_root))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string> { "host.conf" }) << "no temporary file is left";
 }
 
 TEST(OptionFile, DefaultFollowsTheConfigFolder)

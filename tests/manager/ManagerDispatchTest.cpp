@@ -15,6 +15,7 @@
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertMap.h"
+#include "platform/core/MapWalk.h"
 #include "platform/core/Sound.h"
 
 #include "support/AlertList.h"
@@ -139,14 +140,10 @@ int HistCount(const char* symbol)
 int TotalHistCount()
 {
     int total = 0;
-    CAlertMap<CAlertHistItem>& map = CVuRedodMgr::HistMap();
-    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
-        CString key;
-        CObject* value = nullptr;
-        map.GetNextAssoc(pos, key, value);
-        if (value != nullptr)
-            total += static_cast<CAlertHistItem*>(value)->GetInfoCount();
-    }
+    detail::ForEachItem<const CAlertHistItem>(CVuRedodMgr::HistMap(), [&total](const CString&, const CAlertHistItem* item) {
+        if (item != nullptr)
+            total += item->GetInfoCount();
+    });
     return total;
 }
 

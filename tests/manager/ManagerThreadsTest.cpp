@@ -8,6 +8,7 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
+#include "platform/core/MapWalk.h"
 #include "tests/platform/ui/QtWidgetApp.h"
 #include "xml/XMLDOMParser.h"
 
@@ -37,12 +38,9 @@ int EntriesIn(const fs::path& file)
     if (!CXMLDOMParser(file.c_str()).Load(detail::kHistListPath, detail::kHistSoundPath, &map))
         return -1;
     int count = 0;
-    CString key;
-    CObject* value = nullptr;
-    for (POSITION pos = map.GetStartPosition(); pos;) {
-        map.GetNextAssoc(pos, key, value);
-        count += static_cast<const CAlertHistItem*>(value)->GetInfoCount();
-    }
+    detail::ForEachItem<const CAlertHistItem>(map, [&count](const CString&, const CAlertHistItem* item) {
+        count += item->GetInfoCount();
+    });
     return count;
 }
 

@@ -8,6 +8,7 @@
 #include "persistence/AlertFiles.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
+#include "platform/core/MapWalk.h"
 #include "xml/FileErrors.h"
 #include "xml/XMLDOMParser.h"
 
@@ -251,10 +252,7 @@ TEST_F(AlertMaps, SaveAndLoadRestoreTheMapWithDefaultState)
     BuildFixtureAlertList(expected);
     EXPECT_TRUE(loaded.IsEqual(expected));
     EXPECT_FALSE(loaded.Lookup("1101.TW", item));
-    CString key;
-    for (POSITION pos = loaded.GetStartPosition(); pos;) {
-        loaded.GetNextAssoc(pos, key, item);
-        const auto* alertItem = static_cast<CAlertItem*>(item);
+    detail::ForEachItem<const CAlertItem>(loaded, [](const CString& key, const CAlertItem* alertItem) {
         for (int i = 0; i < alertItem->GetInfoCount(); ++i) {
             SCOPED_TRACE(std::string(key) + " #" + std::to_string(i));
             const AlertInfo& info = *alertItem->GetAlertInfo(i);
@@ -264,7 +262,7 @@ TEST_F(AlertMaps, SaveAndLoadRestoreTheMapWithDefaultState)
             EXPECT_EQ(int{info.LastTick}, -1);
             EXPECT_EQ(static_cast<const CAlertItemBase*>(info.Owner), alertItem);
         }
-    }
+    });
 }
 
 namespace {

@@ -1,8 +1,9 @@
-// Tests of the framework collections: the string map's enumeration under removal and its exact
-// keys, the arrays' bounds checks and aliasing, and the pointer list's positions.
+// Tests of the framework collections: the string map's enumeration under removal and its walk, its
+// exact keys, the arrays' bounds checks and aliasing, and the pointer list's positions.
 #include "platform/core/Array.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/MapStringToOb.h"
+#include "platform/core/MapWalk.h"
 #include "platform/core/PtrList.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +270,40 @@ TEST(MapStringToOb, LargeMapFindsEveryKeyAndNoOther)
         CObject* value = nullptr;
         ASSERT_EQ(map.Lookup(ids[i], value), i % 2 ? TRUE : FALSE) << ids[i];
     }
+}
+
+TEST(MapStringToOb, WalkGivesEveryEntryInOrderUntilTheFunctionSaysStop)
+{
+    CMapStringToOb map;
+    std::vector<Item> items(40);
+    const std::vector<std::string> ids = SymbolIDs(static_cast<int>(items.size()));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        items[i].n = static_cast<int>(i);
+        // Every fifth key holds null, which the walk passes on as it is.
+        map.SetAt(ids[i].c_str(), i % 5 == 0 ? nullptr : &items[i]);
+    }
+    std::vector<std::string> walked;
+    std::set<int> seen;
+    detail::ForEachItem<const Item>(map, [&](const CString& key, const Item* item) {
+        walked.push_back(key.str());
+        if (item != nullptr)
+            seen.insert(item->n);
+    });
+    EXPECT_EQ(walked, Keys(map));
+    EXPECT_EQ(seen.size(), items.size() - items.size() / 5);
+
+    // A function that returns bool ends the walk with the first false it returns.
+    std::vector<std::string> untilNull;
+    detail::ForEachItem<Item>(map, [&](const CString& key, Item* item) {
+        untilNull.push_back(key.str());
+        return item != nullptr;
+    });
+    const std::vector<std::string> all = Keys(map);
+    std::size_t firstNull = 0;
+    while (firstNull < all.size() && map[all[firstNull].c_str()] != nullptr)
+        ++firstNull;
+    ASSERT_LT(firstNull, all.size());
+    EXPECT_EQ(untilNull, std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(firstNull) + 1));
 }
 
 TEST(MapStringToOb, BadPositionsAndSizesThrow)

@@ -442,6 +442,40 @@ TEST(CStringHashing, EveryByteOfAKeyCounts)
     }
 }
 
+TEST(CStringHashing, IgnoringCaseFoldsAsciiLettersOnly)
+{
+    // Columns: two keys, whether the case-ignoring hash takes them alike. Lengths cross the
+    // three-byte, four-byte and eight-byte steps of the hash; bytes from 0x80 (Big5 and GBK) and
+    // the neighbours of the letters ('@', '[', '`', '{') are never folded.
+    struct Case {
+        std::string_view a;
+        std::string_view b;
+        bool alike;
+    } const cases[] = {
+        { "a", "A", true },
+        { "tw", "TW", true },
+        { "2330.tw", "2330.TW", true },
+        { "aapl.us.nasdaq", "AAPL.US.NASDAQ", true },
+        { "\xE1\x5C.tw", "\xC1\x5C.TW", false },
+        { "@[`{", "@[`{", true },
+        { "@", "`", false },
+        { "[", "{", false },
+        { "2330.TW", "2330.TWO", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + std::string(c.b));
+        using detail::KeyCase;
+        using detail::KeyMix;
+        const auto fast = detail::ShortKeyHash<KeyMix::Fast, KeyCase::Ignore>;
+        const auto ordered = detail::ShortKeyHash<KeyMix::Ordered, KeyCase::Ignore>;
+        EXPECT_EQ(fast(c.a) == fast(c.b), c.alike);
+        EXPECT_EQ(ordered(c.a) == ordered(c.b), c.alike);
+        EXPECT_EQ(detail::ShortKeyHash<KeyMix::Fast>(c.a) == detail::ShortKeyHash<KeyMix::Fast>(c.b), c.a == c.b)
+            << "the exact hash folds nothing";
+        EXPECT_EQ(detail::ShortKeyHash<KeyMix::Ordered>(c.a) == detail::ShortKeyHash<KeyMix::Ordered>(c.b), c.a == c.b);
+    }
+}
+
 TEST(CStringHashing, ViewsAndCStringsFindTheSameKeys)
 {
     // Keys held as CString, searched in every form a caller holds: the empty key, a Big5 text
