@@ -8,6 +8,7 @@
 #include "persistence/AlertMap.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/ModuleState.h"
+#include "platform/core/NumberText.h"
 #include "platform/ui/DC.h"
 #include "platform/xtp/RecordItemVirtualButton.h"
 #include "resources/Resource.h"
@@ -223,7 +224,7 @@ void CAlertHistDlg::OnOrderAction(NMHDR* notify, LRESULT* result)
         return;
     CString marketPrice;
     marketPrice.LoadString(IDS_MARKET_PRICE);
-    const double price = row->m_sTrigValue == marketPrice ? kMarketOrderPrice : std::atof(row->m_sTrigValue);
+    const double price = row->m_sTrigValue == marketPrice ? kMarketOrderPrice : detail::ReadCNumber(row->m_sTrigValue);
     const int flag = std::atoi(row->m_sDirection) == kSellDirection ? 1 : 0;
     if (m_pAlertMgr != nullptr)
         m_pAlertMgr->DoTrade(row->m_sSymbolID, FIELD_TRADE, price, flag);
