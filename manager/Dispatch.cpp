@@ -12,6 +12,8 @@
 #include "manager/DispatchIndex.h"
 #include "manager/KeyFilter.h"
 #include "persistence/AlertMap.h"
+#include "records/AlertData.h"
+#include "records/Field.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,7 +26,6 @@ namespace {
 
 constexpr int kTickKinds[] = { 1, 8, 5 };
 constexpr int kTickMode = 2;
-constexpr std::int32_t kNoAlertValue = 49;
 constexpr int kLmsAlertSettingsChanged = 39;
 
 // The process-wide objects every record reaches, taken once: they live until the library unloads.
@@ -121,7 +122,7 @@ CVuRedodMgr::Dispatch CVuRedodMgr::DispatchTo(CObject* const* slot, detail::Reco
     if (item == done)
         return { true, item };
     const std::int32_t kind = facts.Record()->nKind;
-    if ((kind == 1 || kind == 2) && item->CheckData(this, facts) && m_bShowAletMsg != 0 && Items().m_bSoundEnable != 0)
+    if ((kind == detail::kQuoteKind || kind == detail::kTradeKind) && item->CheckData(this, facts) && m_bShowAletMsg != 0 && Items().m_bSoundEnable != 0)
         PlayAlertSound(Items().GetSoundPath());
     return { true, item };
 }
@@ -138,7 +139,7 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     if (!g_reachable.MayReach(hash, Items().GetKeyVersion(), g_readIDVersion.load(std::memory_order_acquire)))
         return;
     // The raw value is what GetFieldText returns; only its text would need formatting.
-    if (detail::BoardFieldValue(*data, id) == kNoAlertValue)
+    if (detail::BoardFieldValue(*data, id) == detail::kBoardWithoutAlerts)
         return;
 
     static CRWLock& lock = AlertWLock();
