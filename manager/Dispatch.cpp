@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -50,6 +51,17 @@ detail::DispatchIndex::Hints HintsOf(const CObject* value)
 {
     const auto* const item = static_cast<const CAlertItem*>(value);
     return { item, item != nullptr ? item->m_arInfo.GetData() : nullptr };
+}
+
+// Asks for an object's memory ahead of its use: one request per cache line of its size, from its
+// first byte on.
+template <typename T>
+void PrefetchWhole(const void* object)
+{
+    constexpr std::size_t kCacheLine = 64;
+    const auto* const bytes = static_cast<const char*>(object);
+    for (std::size_t at = 0; at < sizeof(T); at += kCacheLine)
+        __builtin_prefetch(bytes + at);
 }
 
 // Both maps' key versions, as a record found them.
@@ -148,11 +160,10 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     const detail::DispatchIndex::Route route = g_routes.Find(key, hash);
     if (!route.held)
         return;
-    // The item's head (its ID, its list of conditions and their plans) and the list itself.
-    const auto* const item = static_cast<const char*>(route.hints[0]);
-    __builtin_prefetch(item);
-    __builtin_prefetch(item + 64);
-    __builtin_prefetch(item + 128);
+    // The item (its ID, its list, the symbol facts it keeps and its plans) and its list of
+    // conditions are asked for before the slot is read, so that their lines arrive together
+    // rather than one after another when the item has gone cold since its last record.
+    PrefetchWhole<CAlertItem>(route.hints[0]);
     __builtin_prefetch(route.hints[1]);
     // Every item the record goes to reads the same record-wide facts; they read nothing until an
     // item asks.
