@@ -250,6 +250,19 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
         m_plans = std::vector<detail::ConditionPlan>(static_cast<std::size_t>(count));
     // Every index below the count is in range, so the list is read without its bounds checks.
     void* const* const entries = m_arInfo.GetData();
+    // Each condition is read at its definition, at its enabled flag and the state that follows it,
+    // at the end of that state, and with its plan: asked for all at once, the lines arrive
+    // together rather than one condition after another when the item has gone cold since its
+    // last record.
+    for (int i = 0; i < count; ++i) {
+        const auto* const c = static_cast<const AlertInfo*>(entries[i]);
+        if (c == nullptr)
+            continue;
+        __builtin_prefetch(&c->Field);
+        __builtin_prefetch(&c->Check);
+        __builtin_prefetch(&c->LastTick);
+        __builtin_prefetch(&m_plans[static_cast<std::size_t>(i)]);
+    }
     for (int i = 0; i < count; ++i) {
         AlertInfo* const c = static_cast<AlertInfo*>(entries[i]);
         if (c == nullptr || c->Check == 0)
