@@ -1,13 +1,15 @@
 // Default states, the history copy and the definition equality of the alert records.
 #include "alerts/AlertInfo.h"
 
+#include "alerts/ConditionTypes.h"
+
 #include <cstring>
 
 void InitAlertInfo(AlertInfo& info)
 {
     std::memset(&info, 0, sizeof info);
     info.FirstData = 1;
-    info.CrossSide = 2;
+    info.CrossSide = detail::kSideUnknown;
     info.LastTick = -1;
 }
 

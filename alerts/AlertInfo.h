@@ -13,8 +13,8 @@ class CAlertItemBase;
 // state of its evaluation (Owner to LastTick, never stored). Copied as a whole by byte copy.
 struct AlertInfo {
     std::int32_t Field;        // the quote field watched (Field ID)
-    std::int32_t TickID;       // data-source class: 1, 5, 8 or -10
-    std::int32_t Type;         // 1 between, 2 cross, 3 greater, 4 less
+    std::int32_t TickID;       // data-source class (detail::TickSource): 1, 5, 8 or -10
+    std::int32_t Type;         // detail::ConditionType: 1 between, 2 cross, 3 greater, 4 less
     char Value1[13];           // first threshold, decimal text, at most 12 bytes
     char Value2[13];           // second threshold (between only)
     char Note[256];            // the user's note in the process code page, at most 255 bytes
@@ -23,7 +23,7 @@ struct AlertInfo {
     CAlertItemBase* Owner;     // the item whose list holds the record
     std::int32_t Armed;        // the value has been outside since the last firing
     std::int32_t FirstData;    // the starting state has not been settled yet
-    std::int32_t CrossSide;    // cross: 0 below, 1 above, 2 not yet known
+    std::int32_t CrossSide;    // detail::CrossingSide: 0 below, 1 above, 2 not yet known
     std::uint8_t MarketFired;  // the last evaluation was made on a market-price value
     char reserved2[3];
     std::int32_t LastTick;     // nTickNo of the record last evaluated; -1 after a reset

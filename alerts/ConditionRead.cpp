@@ -2,6 +2,10 @@
 // readings and value texts of the plain, scaled, market and lot-and-share rules.
 #include "alerts/ConditionRead.h"
 
+#include "alerts/ConditionTypes.h"
+#include "records/Field.h"
+#include "records/SymbolType.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -12,7 +16,8 @@ namespace {
 bool CarriesInnerOuter(std::int32_t type)
 {
     switch (type) {
-    case 1: case 2: case 3: case 4: case 6: case 9: case 11: case 12: case 13: case 16:
+    case kListedStock: case kFuture: case kOption: case kFutureSpread: case kIndex: case kOtcStock:
+    case kForeignFuture: case kLotAndShare: case kOtcWarrant: case kOverseasStock:
         return true;
     default:
         return false;
@@ -22,23 +27,23 @@ bool CarriesInnerOuter(std::int32_t type)
 ValueRead ReadOf(std::int32_t tickID, std::int32_t field)
 {
     switch (tickID) {
-    case -10:
-        if (field == 80)
+    case kTickInnerOuter:
+        if (field == FIELD_INNER_OUTER_RATIO)
             return ValueRead::Plain;
-        return field == 14 || field == 15 ? ValueRead::InnerOuter : ValueRead::Skip;
-    case 1:
-    case 5:
-    case 8:
+        return field == FIELD_INNER_VOL || field == FIELD_OUTER_VOL ? ValueRead::InnerOuter : ValueRead::Skip;
+    case kTickPrices:
+    case kTickUnassigned:
+    case kTickOrders:
         break;
     default:
         return ValueRead::Skip;
     }
     switch (field) {
-    case 48: case 66: case 78: case 79: case 80:
+    case FIELD_TRADE: case FIELD_BASIS: case FIELD_CHANGE: case FIELD_CHANGE_PCT: case FIELD_INNER_OUTER_RATIO:
         return ValueRead::Plain;
-    case 49: case 50:
+    case FIELD_BID: case FIELD_ASK:
         return ValueRead::BidAsk;
-    case 51: case 52:
+    case FIELD_TICK_VOL: case FIELD_TOTAL_VOL:
         return ValueRead::Volume;
     default:
         return ValueRead::Scaled;
@@ -83,7 +88,10 @@ bool ReadScaled(RecordFacts& facts, std::int32_t field, std::int32_t r, Reading&
 }
 
 // The odd-share field that goes with a type-12 whole-lot volume.
-std::int32_t FractionField(std::int32_t wholeField) { return wholeField == 51 ? 229 : 1001; }
+std::int32_t FractionField(std::int32_t wholeField)
+{
+    return wholeField == FIELD_TICK_VOL ? FIELD_TICK_VOL_SHARES : FIELD_TOTAL_VOL_SHARES;
+}
 
 // Type-12 volumes: whole lots w and odd shares f make d = (w * u + f) / u lots. The text is d
 // printed with the tick volume's format (the total volume too); the raw value is w for the tick
@@ -91,7 +99,7 @@ std::int32_t FractionField(std::int32_t wholeField) { return wholeField == 51 ? 
 // the value is absent.
 bool LotAndShareText(RecordSymbol& symbol, std::int32_t wholeField, CString& text)
 {
-    const std::int32_t unit = GetFieldNumber(symbol, 128).raw;
+    const std::int32_t unit = GetFieldNumber(symbol, FIELD_TRADE_UNIT).raw;
     if (unit == kNoValue)
         return false;
     const std::int32_t whole = GetFieldText(symbol, wholeField, text);
@@ -100,10 +108,10 @@ bool LotAndShareText(RecordSymbol& symbol, std::int32_t wholeField, CString& tex
         return false;
     const double shares = static_cast<double>(whole) * unit + fraction;
     const double d = shares / unit;
-    const CString format = GetVolumeFormat(&symbol.Record(), 51, d);
+    const CString format = GetVolumeFormat(&symbol.Record(), FIELD_TICK_VOL, d);
     if (!format.IsEmpty())
         text.Format(format, d);
-    return !((wholeField == 52 && shares == kNoValue) || IsAbsentText(text));
+    return !((wholeField == FIELD_TOTAL_VOL && shares == kNoValue) || IsAbsentText(text));
 }
 
 bool ReadLotAndShare(RecordFacts& facts, std::int32_t wholeField, Reading& out)
@@ -127,8 +135,9 @@ void MakePlan(ConditionPlan& plan, const AlertInfo& c)
     const std::int32_t field = c.Field;
     plan.slot = static_cast<std::int8_t>(RecordFacts::SlotOf(field));
     plan.read = ReadOf(c.TickID, field);
-    plan.kindOneField = field == 14 || field == 15 || field == 72 || field == 74 || field == 80;
-    plan.lastPriceCross = field == 48 && c.Type == 2;
+    plan.kindOneField = field == FIELD_INNER_VOL || field == FIELD_OUTER_VOL || field == FIELD_TOTAL_BID_QTY
+                        || field == FIELD_TOTAL_ASK_QTY || field == FIELD_INNER_OUTER_RATIO;
+    plan.lastPriceCross = field == FIELD_TRADE && c.Type == kCross;
     plan.filled = true;
 }
 
@@ -142,7 +151,7 @@ bool ReadOther(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts
         return ReadScaled(facts, field, r, out);
     }
     case ValueRead::Volume:
-        if (facts.SymbolType() == 12)
+        if (facts.SymbolType() == kLotAndShare)
             return ReadLotAndShare(facts, field, out);
         break;
     case ValueRead::Scaled:

@@ -2,6 +2,7 @@
 #include "alerts/ConditionText.h"
 
 #include "alerts/AlertInfo.h"
+#include "alerts/ConditionTypes.h"
 #include "alerts/FieldNames.h"
 #include "alerts/ManagerLink.h"
 #include "host/lmSymbol.h"
@@ -36,11 +37,11 @@ CString FixedText(const char (&bytes)[N])
 CString FormatCondition(const AlertInfo* c)
 {
     CString text;
-    if (c == nullptr || c->Type < 1 || c->Type > 4)
+    if (c == nullptr || c->Type < detail::kBetween || c->Type > detail::kLess)
         return text;
     const CString typeName = LoadName(IDS_CONDITION_NAME_BASE + static_cast<UINT>(c->Type));
     const CString fieldName = LoadName(detail::FieldNameResource(c->Field));
-    if (c->Type == 1)
+    if (c->Type == detail::kBetween)
         text.Format("%s%s%s%s%s", fieldName.GetString(), typeName.GetString(), FixedText(c->Value1).GetString(),
                     LoadName(IDS_RANGE_TO).GetString(), FixedText(c->Value2).GetString());
     else

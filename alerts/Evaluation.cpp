@@ -3,6 +3,7 @@
 #include "alerts/AlertItem.h"
 
 #include "alerts/ConditionRead.h"
+#include "alerts/ConditionTypes.h"
 #include "alerts/ConditionText.h"
 #include "alerts/Evaluation.h"
 #include "alerts/FieldNames.h"
@@ -46,9 +47,9 @@ void WriteCrossLog(AlertDataNotify::AlertData* p, const char* source, double thr
                    std::int32_t side)
 {
     CString time;
-    GetFieldText(p, 47, time);
-    const std::int32_t previousClose = GetFieldNumber(p, 6).raw;
-    const char* move = side == 0 ? "UP" : side == 1 ? "DOWN" : "";
+    GetFieldText(p, FIELD_TIME, time);
+    const std::int32_t previousClose = GetFieldNumber(p, FIELD_PREV_CLOSE).raw;
+    const char* move = side == kBelow ? "UP" : side == kAbove ? "DOWN" : "";
     CString line;
     line.Format("Default Move Time: %s ID: %s Across: %.4f LastData: %.4f PreClose: %d Move : %s",
                 time.GetString(), GetItemSymbolID(p).GetString(), threshold, settledBy, previousClose, move);
@@ -58,21 +59,21 @@ void WriteCrossLog(AlertDataNotify::AlertData* p, const char* source, double thr
 std::int32_t SideOf(double value, double threshold)
 {
     if (value > threshold)
-        return 1;
+        return kAbove;
     if (value < threshold)
-        return 0;
-    return 2;
+        return kBelow;
+    return kSideUnknown;
 }
 
 // A settled cross fires when the value passes to the other side, and then takes that side.
 BOOL Cross(AlertInfo& c, double x, double threshold)
 {
-    if (c.CrossSide == 1 && x < threshold) {
-        c.CrossSide = 0;
+    if (c.CrossSide == kAbove && x < threshold) {
+        c.CrossSide = kBelow;
         return TRUE;
     }
-    if (c.CrossSide == 0 && x > threshold) {
-        c.CrossSide = 1;
+    if (c.CrossSide == kBelow && x > threshold) {
+        c.CrossSide = kAbove;
         return TRUE;
     }
     return FALSE;
@@ -190,10 +191,10 @@ namespace {
 // IsFirstDataMatch for a cross on the last price, given thresholds that are parsed already.
 BOOL FirstDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c, const Thresholds& t)
 {
-    if (c.CrossSide == 2) {
+    if (c.CrossSide == kSideUnknown) {
         CString reference;
-        if (GetFieldText(data, 82, reference) == kNoValue)
-            GetFieldText(data, 6, reference);
+        if (GetFieldText(data, FIELD_REFERENCE, reference) == kNoValue)
+            GetFieldText(data, FIELD_PREV_CLOSE, reference);
         if (IsAbsentText(reference))
             return FALSE;
         const double q = TextDouble(reference);
@@ -241,16 +242,17 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
         m_plans = std::vector<detail::ConditionPlan>(static_cast<std::size_t>(count));
     // Every index below the count is in range, so the list is read without its bounds checks.
     void* const* const entries = m_arInfo.GetData();
-    // Each condition is read at its front (its definition) and past its note (its state), and
-    // with its plan: asked for all at once, the lines arrive together rather than one condition
-    // after another when the item has gone cold since its last record.
+    // Each condition is read at its definition, at its enabled flag and the state that follows it,
+    // at the end of that state, and with its plan: asked for all at once, the lines arrive
+    // together rather than one condition after another when the item has gone cold since its
+    // last record.
     for (int i = 0; i < count; ++i) {
-        const auto* const bytes = static_cast<const char*>(entries[i]);
-        if (bytes == nullptr)
+        const auto* const c = static_cast<const AlertInfo*>(entries[i]);
+        if (c == nullptr)
             continue;
-        __builtin_prefetch(bytes);
-        __builtin_prefetch(bytes + offsetof(AlertInfo, Check));
-        __builtin_prefetch(bytes + sizeof(AlertInfo) - 1);
+        __builtin_prefetch(&c->Field);
+        __builtin_prefetch(&c->Check);
+        __builtin_prefetch(&c->LastTick);
         __builtin_prefetch(&m_plans[static_cast<std::size_t>(i)]);
     }
     for (int i = 0; i < count; ++i) {
@@ -258,7 +260,7 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
         if (c == nullptr || c->Check == 0)
             continue;
         const detail::ConditionPlan& plan = detail::PlanOf(m_plans[static_cast<std::size_t>(i)], *c);
-        if (data->nKind == 1 && !plan.kindOneField)
+        if (data->nKind == detail::kQuoteKind && !plan.kindOneField)
             continue;
         // The preconditions depend on the record alone, so the first condition to meet them
         // decides for all: no condition has been evaluated before they fail.
@@ -296,8 +298,8 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
         fired = TRUE;
         const CString valueText = detail::ValueText(facts, reading);
         CString unused;
-        const long time = detail::GetFieldText(facts.Symbol(), 47, unused);
-        const long date = detail::GetFieldText(facts.Symbol(), 3, unused);
+        const long time = detail::GetFieldText(facts.Symbol(), FIELD_TIME, unused);
+        const long date = detail::GetFieldText(facts.Symbol(), FIELD_DATE, unused);
         const CString id(m_szID);
         detail::RecordFiring(*mgr, id, c, time, date, valueText);
         ReportToAlertCenter(mgr, id, time, date, c, valueText);
@@ -309,7 +311,7 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
 
 BOOL CAlertItem::IsDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info)
 {
-    if (data == nullptr || info == nullptr || !detail::HasDateSeconds(GetQuoteInt(data, 3)))
+    if (data == nullptr || info == nullptr || !detail::HasDateSeconds(GetQuoteInt(data, FIELD_DATE)))
         return FALSE;
     return detail::DataMatch(data, value, *info);
 }
@@ -322,11 +324,13 @@ BOOL detail::DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo
 
 BOOL detail::DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c, const Thresholds& t)
 {
-    if (c.Type == 3 && c.Field == 51)
+    if (c.Type == kGreater && c.Field == FIELD_TICK_VOL)
         return value > t.t1 ? TRUE : FALSE;
 
-    if (c.Type == 1 || c.Type == 3 || c.Type == 4) {
-        const bool inside = c.Type == 1 ? (t.t1 < value && value < t.t2) : c.Type == 3 ? value > t.t1 : value < t.t1;
+    if (c.Type == kBetween || c.Type == kGreater || c.Type == kLess) {
+        const bool inside = c.Type == kBetween ? (t.t1 < value && value < t.t2)
+                            : c.Type == kGreater ? value > t.t1
+                                                 : value < t.t1;
         if (c.Armed == 0) {
             const bool fires = inside && c.FirstData != 0;
             c.Armed = inside ? 0 : 1;
@@ -339,10 +343,10 @@ BOOL detail::DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo
         return TRUE;
     }
 
-    if (c.Type == 2) {
+    if (c.Type == kCross) {
         if (c.FirstData != 0) {
             c.CrossSide = detail::SideOf(value, t.t1);
-            if (c.CrossSide != 2)
+            if (c.CrossSide != kSideUnknown)
                 c.FirstData = 0;
             detail::WriteCrossLog(data, "CAlertItem::IsDataMatch", t.t1, value, c.CrossSide);
             return FALSE;
@@ -354,7 +358,7 @@ BOOL detail::DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo
 
 BOOL CAlertItem::IsFirstDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info)
 {
-    if (data == nullptr || info == nullptr || info->Field != 48 || info->Type != 2)
+    if (data == nullptr || info == nullptr || info->Field != FIELD_TRADE || info->Type != detail::kCross)
         return FALSE;
     return detail::FirstDataMatch(data, value, *info, detail::ParseThresholds(*info));
 }
@@ -364,10 +368,10 @@ BOOL CAlertItem::IsMarketPriceMatch(AlertDataNotify::AlertData* data, double val
     if (data == nullptr || info == nullptr || info->MarketFired != 0)
         return FALSE;
     // std::round takes halves away from zero.
-    if (std::round(value) != detail::kMarketPrice || info->Type != 2)
+    if (std::round(value) != detail::kMarketPrice || info->Type != detail::kCross)
         return FALSE;
-    const bool bidUp = info->CrossSide == 0 && info->Field == 49;
-    const bool askDown = info->CrossSide == 1 && info->Field == 50;
+    const bool bidUp = info->CrossSide == detail::kBelow && info->Field == FIELD_BID;
+    const bool askDown = info->CrossSide == detail::kAbove && info->Field == FIELD_ASK;
     return bidUp || askDown ? TRUE : FALSE;
 }
 

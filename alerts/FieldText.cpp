@@ -4,6 +4,7 @@
 
 #include "records/Field.h"
 #include "records/FieldAccess.h"
+#include "records/SymbolType.h"
 
 #include <array>
 #include <charconv>
@@ -17,6 +18,7 @@ namespace {
 using AlertDataNotify::AlertData;
 using detail::kMarketPrice;
 using detail::kNoValue;
+using enum detail::SymbolType;
 
 constexpr const char* kDashes = "--";
 
@@ -62,29 +64,29 @@ std::int32_t Narrow(std::int64_t v)
     return v > INT32_MAX || v <= INT32_MIN ? kNoValue : static_cast<std::int32_t>(v);
 }
 
-bool IsTypeTwoOrThree(std::int32_t type) { return type == 2 || type == 3; }
+bool IsFutureOrOption(std::int32_t type) { return type == kFuture || type == kOption; }
 
 std::int32_t LastPrice(SymbolLookup& symbol)
 {
     const AlertData* p = &symbol.Record();
     const std::int32_t type = symbol.Type();
-    if (IsTypeTwoOrThree(type) && GetTickInt(p, 48) == 0)
+    if (IsFutureOrOption(type) && GetTickInt(p, FIELD_TRADE) == 0)
         return kNoValue;
     // A symbol quoted by bid only has its bid for a last price.
-    return TickElseQuote(p, type == 17 ? 49 : 48, false);
+    return TickElseQuote(p, type == kBidQuoted ? FIELD_BID : FIELD_TRADE, false);
 }
 
 std::int32_t PreviousClose(const AlertData* p)
 {
-    const std::int32_t close = GetQuoteInt(p, 6);
-    return close == kNoValue ? GetQuoteInt(p, 82) : close;
+    const std::int32_t close = GetQuoteInt(p, FIELD_PREV_CLOSE);
+    return close == kNoValue ? GetQuoteInt(p, FIELD_REFERENCE) : close;
 }
 
 std::int32_t SecondsOfDay(const AlertData* p)
 {
-    std::int32_t s = GetTickInt(p, 47);
+    std::int32_t s = GetTickInt(p, FIELD_TIME);
     if (s <= 0)
-        s = GetQuoteInt(p, 47);
+        s = GetQuoteInt(p, FIELD_TIME);
     const std::int32_t t = p->nTime;
     if (s <= 0 && t > 0)
         s = (t / 10000) * 3600 + ((t % 10000) / 100) * 60 + t % 100;
@@ -93,7 +95,7 @@ std::int32_t SecondsOfDay(const AlertData* p)
 
 FieldResult Date(const AlertData* p)
 {
-    const std::int32_t seconds = GetQuoteInt(p, 3);
+    const std::int32_t seconds = GetQuoteInt(p, FIELD_DATE);
     if (seconds == 0 || seconds == kNoValue)
         return Absent(seconds);
     const std::time_t when = seconds;
@@ -107,23 +109,24 @@ FieldResult Date(const AlertData* p)
 FieldResult OrderTotal(SymbolLookup& symbol, std::int32_t field)
 {
     const AlertData* p = &symbol.Record();
-    const std::int32_t firstLevel = field == 72 ? 22 : 32;
+    const bool bids = field == FIELD_TOTAL_BID_QTY;
+    const std::int32_t firstLevel = bids ? FIELD_BID_QTY_1 : FIELD_ASK_QTY_1;
     const std::int32_t type = symbol.Type();
-    if (type == 1 || type == 6 || type == 9) {
+    if (type == kListedStock || type == kIndex || type == kOtcStock) {
         std::int64_t sum = 0;
-        for (std::int32_t i = 0; i < 5; ++i) {
+        for (std::int32_t i = 0; i < detail::kBookLevels; ++i) {
             const std::int32_t level = GetQuoteInt(p, firstLevel + i);
             if (level != kNoValue)
                 sum += level;
         }
         return Shown(Narrow(sum), Shape::Integer);
     }
-    if (type == 12) {
-        const std::int32_t lots = field == 72 ? 675 : 685;
-        const std::int32_t odd = field == 72 ? 690 : 695;
+    if (type == kLotAndShare) {
+        const std::int32_t lots = bids ? FIELD_BID_LOTS_1 : FIELD_ASK_LOTS_1;
+        const std::int32_t odd = bids ? FIELD_BID_SHARES_1 : FIELD_ASK_SHARES_1;
         const std::int64_t unit = symbol.TradeUnit();
         std::int64_t sum = 0;
-        for (std::int32_t i = 0; i < 5; ++i) {
+        for (std::int32_t i = 0; i < detail::kBookLevels; ++i) {
             const std::int32_t a = GetQuoteInt(p, lots + i);
             const std::int32_t b = GetQuoteInt(p, odd + i);
             if (a != kNoValue && b != kNoValue)
@@ -131,7 +134,7 @@ FieldResult OrderTotal(SymbolLookup& symbol, std::int32_t field)
         }
         return Shown(Narrow(sum), Shape::Integer);
     }
-    if (type == 16 && symbol.ExchID() == 12) {
+    if (type == kOverseasStock && symbol.ExchID() == detail::kExchangeUs) {
         const std::int32_t level = GetQuoteInt(p, firstLevel);
         if (level == kNoValue)
             return Absent();
@@ -148,7 +151,7 @@ FieldResult ChangePercent(SymbolLookup& symbol)
     if (a == kNoValue || b == kNoValue)
         return Absent();
     // A market index still has a percentage when a price reads 0.
-    if ((a == 0 || b == 0) && !(symbol.Type() == 6 && symbol.SubType() == 1))
+    if ((a == 0 || b == 0) && !(symbol.Type() == kIndex && symbol.SubType() == detail::kIndexMarket))
         return Absent();
     if (b == 0)
         return Absent();
@@ -161,8 +164,8 @@ FieldResult ChangePercent(SymbolLookup& symbol)
 
 FieldResult Ratio(const AlertData* p)
 {
-    const std::int32_t inner = GetQuoteInt(p, 14);
-    const std::int32_t outer = GetQuoteInt(p, 15);
+    const std::int32_t inner = GetQuoteInt(p, FIELD_INNER_VOL);
+    const std::int32_t outer = GetQuoteInt(p, FIELD_OUTER_VOL);
     if (inner == kNoValue || outer == kNoValue || inner < 1 || outer < 1)
         return Absent();
     const double r = std::trunc(static_cast<double>(outer) * 10000.0 / (static_cast<double>(outer) + inner));
@@ -173,68 +176,68 @@ FieldResult Compute(SymbolLookup& symbol, std::int32_t field)
 {
     const AlertData* p = &symbol.Record();
     switch (field) {
-    case 3:
+    case FIELD_DATE:
         return Date(p);
-    case 5: {
-        const std::int32_t board = GetQuoteInt(p, 532);
-        if ((board == 10 || board == 11) && symbol.ExchID() == 7)
+    case FIELD_BOARD: {
+        const std::int32_t board = GetQuoteInt(p, FIELD_BOARD_CODE);
+        if ((board == 10 || board == 11) && symbol.ExchID() == detail::kExchangeHongKong)
             return Shown(board, Shape::Integer);
-        return Shown(GetQuoteInt(p, 5), Shape::Integer);
+        return Shown(GetQuoteInt(p, FIELD_BOARD), Shape::Integer);
     }
-    case 6:
+    case FIELD_PREV_CLOSE:
         return Shown(PreviousClose(p), Shape::Price);
     case 10:
     case 11:
-    case 82:
+    case FIELD_REFERENCE:
     case 83:
         return Shown(GetQuoteInt(p, field), Shape::Price);
     case 13:
-    case 14:
-    case 15:
+    case FIELD_INNER_VOL:
+    case FIELD_OUTER_VOL:
         return Shown(GetQuoteInt(p, field), Shape::Integer);
     case 17:
     case 27:
         return Shown(QuoteElseTick(p, field), Shape::Price);
-    case 47: {
+    case FIELD_TIME: {
         const std::int32_t s = SecondsOfDay(p);
         return s <= 0 ? Absent(s) : FieldResult { s, Shape::Clock, 0.0, 0 };
     }
-    case 48:
+    case FIELD_TRADE:
         return Shown(LastPrice(symbol), Shape::Price);
-    case 49:
-    case 50:
+    case FIELD_BID:
+    case FIELD_ASK:
         return Shown(TickElseQuote(p, field, true), Shape::MarketOrPrice);
-    case 51: {
-        const std::int32_t tick = GetTickInt(p, 51);
-        if (tick == 0 && IsTypeTwoOrThree(symbol.Type()))
+    case FIELD_TICK_VOL: {
+        const std::int32_t tick = GetTickInt(p, FIELD_TICK_VOL);
+        if (tick == 0 && IsFutureOrOption(symbol.Type()))
             return Absent();
-        return Shown(tick == kNoValue ? GetQuoteInt(p, 51) : tick, Shape::Integer);
+        return Shown(tick == kNoValue ? GetQuoteInt(p, FIELD_TICK_VOL) : tick, Shape::Integer);
     }
-    case 52:
-    case 229:
-    case 1001:
+    case FIELD_TOTAL_VOL:
+    case FIELD_TICK_VOL_SHARES:
+    case FIELD_TOTAL_VOL_SHARES:
         return Shown(TickElseQuote(p, field, false), Shape::Integer);
-    case 66: {
-        const std::int32_t raw = GetQuoteInt(p, 66);
+    case FIELD_BASIS: {
+        const std::int32_t raw = GetQuoteInt(p, FIELD_BASIS);
         if (raw == kNoValue)
             return Absent();
-        return { raw, Shape::Basis, GetQuoteDouble(p, 66), 0 };
+        return { raw, Shape::Basis, GetQuoteDouble(p, FIELD_BASIS), 0 };
     }
-    case 72:
-    case 74:
+    case FIELD_TOTAL_BID_QTY:
+    case FIELD_TOTAL_ASK_QTY:
         return OrderTotal(symbol, field);
-    case 78: {
+    case FIELD_CHANGE: {
         const std::int32_t a = LastPrice(symbol);
         const std::int32_t b = PreviousClose(p);
         if (a == kNoValue || b == kNoValue)
             return Absent();
         return Shown(Narrow(static_cast<std::int64_t>(a) - b), Shape::Price);
     }
-    case 79:
+    case FIELD_CHANGE_PCT:
         return ChangePercent(symbol);
-    case 80:
+    case FIELD_INNER_OUTER_RATIO:
         return Ratio(p);
-    case 128:
+    case FIELD_TRADE_UNIT:
         return Shown(symbol.TradeUnit(), Shape::Integer);
     default:
         return { kNoValue, Shape::Empty, 0.0, 0 };

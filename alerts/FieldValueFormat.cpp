@@ -4,6 +4,7 @@
 
 #include "records/Field.h"
 #include "records/FieldAccess.h"
+#include "records/SymbolType.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,8 @@ namespace {
 using AlertDataNotify::AlertData;
 using detail::kNoValue;
 using SymbolLookup = detail::RecordSymbol;
+using enum detail::SymbolType;
+using enum detail::SymbolSubType;
 
 constexpr const char* kDashes = "--";
 
@@ -55,12 +58,12 @@ detail::ScaledKind detail::ClassifyFieldValue(RecordSymbol& symbol, double value
     if (IsAbsentValue(value))
         return ScaledKind::Absent;
     const std::int32_t type = symbol.Type();
-    if (type >= 2 && type <= 4)
+    if (type >= kFuture && type <= kFutureSpread)
         return ScaledKind::Printed;
     const double y = symbol.TradeUnit() * value;
-    if ((type == 15 || type == 16 || type == 17) && y == kNoValueDouble)
+    if ((type == kChinaAShare || type == kOverseasStock || type == kBidQuoted) && y == kNoValueDouble)
         return ScaledKind::Absent;
-    if (type == 15 || (type == 16 && symbol.SubType() != 1))
+    if (type == kChinaAShare || (type == kOverseasStock && symbol.SubType() != kOverseasWholeShares))
         return ScaledKind::Printed;
     // PrintWhole's text: "%d" of the truncated value, or "%.0f" of a whole double, both of which
     // read back exactly as the number printed.
@@ -80,7 +83,7 @@ BOOL detail::FormatFieldValue(RecordSymbol& symbol, CString& text, double value,
     const std::int32_t total = GetQuoteInt(p, 13);
     const double y = unit * value;
 
-    if (type >= 2 && type <= 4) {
+    if (type >= kFuture && type <= kFutureSpread) {
         // Futures volumes carry four implied decimals; the tiny addend keeps a value such as
         // 0.125 from printing as 0.12 after the division.
         if (y == 0) {
@@ -90,16 +93,16 @@ BOOL detail::FormatFieldValue(RecordSymbol& symbol, CString& text, double value,
         const double z = y / 10000 + 0.00000001;
         // Order quantities (40 to 43, 72, 74, 97, 98, 163) always keep two decimals; only a tick
         // volume of options and spreads on a thin day shows four.
-        if ((type == 3 || type == 4) && field == 51 && total <= 30000)
+        if ((type == kOption || type == kFutureSpread) && field == FIELD_TICK_VOL && total <= 30000)
             text.Format("%.4f", z);
         else
             text.Format("%.2f", z);
         return FALSE;
     }
-    if (type == 15) {
+    if (type == kChinaAShare) {
         if (y == detail::kNoValueDouble)
             return FALSE;
-        if (subType == 1 || subType == 2 || subType == 101 || subType == 201) {
+        if (subType == kChinaShanghai || subType == kChinaShenzhen || subType == 101 || subType == 201) {
             const double z = y / 100000000;
             if (z == 0)
                 text = "0";
@@ -112,17 +115,17 @@ BOOL detail::FormatFieldValue(RecordSymbol& symbol, CString& text, double value,
         FormatAbbrev(y, text);
         return TRUE;
     }
-    if (type == 16) {
+    if (type == kOverseasStock) {
         if (y == detail::kNoValueDouble)
             return FALSE;
-        if (subType == 1) {
+        if (subType == kOverseasWholeShares) {
             PrintWhole(y, text);
             return FALSE;
         }
         FormatAbbrev(y, text);
         return TRUE;
     }
-    if (type == 17 && y == detail::kNoValueDouble)
+    if (type == kBidQuoted && y == detail::kNoValueDouble)
         return FALSE;
     PrintWhole(y, text);
     return FALSE;
@@ -149,7 +152,7 @@ CString GetVolumeFormat(const AlertData* p, std::int32_t field, double d)
     if (p == nullptr)
         return {};
     SymbolLookup symbol(*p);
-    if (symbol.Type() != 12)
+    if (symbol.Type() != kLotAndShare)
         return {};
     int decimals = -1;
     const auto in = [field](std::int32_t from, std::int32_t to) { return field >= from && field <= to; };

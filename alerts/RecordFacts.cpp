@@ -5,6 +5,7 @@
 #include "alerts/Evaluation.h"
 #include "records/Field.h"
 #include "records/FieldAccess.h"
+#include "records/SymbolType.h"
 
 #include <atomic>
 
@@ -12,6 +13,8 @@ namespace detail {
 
 namespace {
 constinit std::atomic<std::uint32_t> g_symbolFactsGeneration { 1 };
+
+bool IsFutureOrOption(std::int32_t type) { return type == kFuture || type == kOption; }
 }
 
 std::uint32_t SymbolFactsGeneration() { return g_symbolFactsGeneration.load(std::memory_order_relaxed); }
@@ -23,7 +26,7 @@ void ForgetSymbolFacts()
         g_symbolFactsGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool RecordFacts::CheckDate() const { return HasDateSeconds(QuoteHeadInt(m_p, 3)); }
+bool RecordFacts::CheckDate() const { return HasDateSeconds(QuoteHeadInt(m_p, FIELD_DATE)); }
 
 FieldNumber RecordFacts::Read(std::int32_t field, int slot)
 {
@@ -43,8 +46,8 @@ void RecordFacts::FindTick()
 
 void RecordFacts::ReadHead()
 {
-    m_tickLast = TickInt(48);
-    m_tickVolume = TickInt(51);
+    m_tickLast = TickInt(FIELD_TRADE);
+    m_tickVolume = TickInt(FIELD_TICK_VOL);
     m_haveHead = true;
 }
 
@@ -66,10 +69,9 @@ bool RecordFacts::CheckUsable()
 {
     const std::int32_t last = HeadLast();
     const std::int32_t volume = HeadVolume();
-    const std::int32_t type = SymbolType();
-    if ((type == 2 || type == 3) && (last == 0 || volume == 0))
+    if (IsFutureOrOption(SymbolType()) && (last == 0 || volume == 0))
         return false;
-    if (m_p->nKind == 2) {
+    if (m_p->nKind == kTradeKind) {
         const bool lastValid = last != 0 && last != kNoValue;
         const bool volumeValid = volume != 0 && volume != kNoValue;
         if (!lastValid && !volumeValid)
@@ -81,8 +83,6 @@ bool RecordFacts::CheckUsable()
 namespace {
 
 constexpr FieldNumber kAbsent { kNoValue, false, 0.0 };
-
-bool IsTypeTwoOrThree(std::int32_t type) { return type == 2 || type == 3; }
 
 // The tick record's value; the quote record's value when the tick's is absent, or (with orZero)
 // also when it is 0.
@@ -103,9 +103,9 @@ FieldNumber RecordFacts::Generic(RecordFacts& facts, std::int32_t field)
 FieldNumber RecordFacts::Clock(RecordFacts& facts, std::int32_t)
 {
     const AlertDataNotify::AlertData* const p = facts.m_p;
-    std::int32_t s = facts.TickInt(47);
+    std::int32_t s = facts.TickInt(FIELD_TIME);
     if (s <= 0)
-        s = GetQuoteInt(p, 47);
+        s = GetQuoteInt(p, FIELD_TIME);
     const std::int32_t t = p->nTime;
     if (s <= 0 && t > 0)
         s = (t / 10000) * 3600 + ((t % 10000) / 100) * 60 + t % 100;
@@ -120,11 +120,11 @@ FieldNumber RecordFacts::LastPrice(RecordFacts& facts, std::int32_t)
 {
     const std::int32_t type = facts.SymbolType();
     const std::int32_t tick = facts.HeadLast();
-    if (IsTypeTwoOrThree(type) && tick == 0)
+    if (IsFutureOrOption(type) && tick == 0)
         return kAbsent;
-    if (type == 17)
-        return facts.PriceNumber(TickElseQuote(facts.m_p, facts.TickInt(49), 49, false));
-    return facts.PriceNumber(TickElseQuote(facts.m_p, tick, 48, false));
+    if (type == kBidQuoted)
+        return facts.PriceNumber(TickElseQuote(facts.m_p, facts.TickInt(FIELD_BID), FIELD_BID, false));
+    return facts.PriceNumber(TickElseQuote(facts.m_p, tick, FIELD_TRADE, false));
 }
 
 FieldNumber RecordFacts::BidAsk(RecordFacts& facts, std::int32_t field)
@@ -138,15 +138,15 @@ FieldNumber RecordFacts::BidAsk(RecordFacts& facts, std::int32_t field)
 FieldNumber RecordFacts::TickVolume(RecordFacts& facts, std::int32_t)
 {
     const std::int32_t tick = facts.HeadVolume();
-    if (tick == 0 && IsTypeTwoOrThree(facts.SymbolType()))
+    if (tick == 0 && IsFutureOrOption(facts.SymbolType()))
         return kAbsent;
-    const std::int32_t raw = TickElseQuote(facts.m_p, tick, 51, false);
+    const std::int32_t raw = TickElseQuote(facts.m_p, tick, FIELD_TICK_VOL, false);
     return raw == kNoValue ? kAbsent : FieldNumber { raw, true, static_cast<double>(raw) };
 }
 
 FieldNumber RecordFacts::TotalVolume(RecordFacts& facts, std::int32_t)
 {
-    const std::int32_t raw = TickElseQuote(facts.m_p, facts.TickInt(52), 52, false);
+    const std::int32_t raw = TickElseQuote(facts.m_p, facts.TickInt(FIELD_TOTAL_VOL), FIELD_TOTAL_VOL, false);
     return raw == kNoValue ? kAbsent : FieldNumber { raw, true, static_cast<double>(raw) };
 }
 
@@ -162,7 +162,8 @@ const std::array<RecordFacts::Reader, RecordFacts::kSlots> RecordFacts::kReaders
     LastPrice,    BidAsk,      BidAsk,     TickVolume,   TotalVolume,  Generic,      Generic,
     Generic,      Generic,     Generic,    Generic,      Generic,      Generic,
 };
-static_assert(RecordFacts::SlotOf(13) == 3 && RecordFacts::SlotOf(47) == 6 && RecordFacts::SlotOf(52) == 11
-              && RecordFacts::SlotOf(66) == 12 && RecordFacts::SlotOf(83) == 19);
+static_assert(RecordFacts::SlotOf(13) == 3 && RecordFacts::SlotOf(FIELD_TIME) == 6
+              && RecordFacts::SlotOf(FIELD_TOTAL_VOL) == 11 && RecordFacts::SlotOf(FIELD_BASIS) == 12
+              && RecordFacts::SlotOf(83) == 19);
 
 } // namespace detail

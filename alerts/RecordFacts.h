@@ -4,6 +4,7 @@
 
 #include "alerts/FieldText.h"
 #include "records/AlertData.h"
+#include "records/Field.h"
 #include "records/FieldAccess.h"
 
 #include <array>
@@ -49,7 +50,7 @@ public:
         return m_hasDate;
     }
     // Field 47: seconds after midnight, 0 or less when the record has no time.
-    std::int32_t Seconds() { return Number(47).raw; }
+    std::int32_t Seconds() { return Number(FIELD_TIME).raw; }
     // GetFieldNumber of the record, kept for the fields read so far: conditions of one item often
     // read the same field, and the read-ID pass reads the fields of the same record again.
     FieldNumber Number(std::int32_t field) { return Number(field, SlotOf(field)); }

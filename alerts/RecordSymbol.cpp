@@ -5,6 +5,7 @@
 #include "host/lmStock.h"
 #include "records/Field.h"
 #include "records/FieldAccess.h"
+#include "records/SymbolType.h"
 
 #include <bit>
 #include <cstring>
@@ -106,10 +107,10 @@ std::int32_t BoardFieldValue(const AlertData& record, const SymbolIdText& id)
     if (quote.getter == nullptr)
         return kNoValue;
     const auto head = [&quote](std::int32_t field) { return static_cast<std::int32_t>(QuoteHeadLayer(quote.body, field)); };
-    const std::int32_t board = head(532);
-    if ((board == 10 || board == 11) && RecordSymbol(record, id).ExchID() == 7)
+    const std::int32_t board = head(FIELD_BOARD_CODE);
+    if ((board == 10 || board == 11) && RecordSymbol(record, id).ExchID() == kExchangeHongKong)
         return board;
-    return head(5);
+    return head(FIELD_BOARD);
 }
 
 const char* ExchangeSuffix(std::int32_t exchange)

@@ -3,6 +3,7 @@
 #include "dialogs/AlertSetDlg.h"
 
 #include "alerts/ConditionText.h"
+#include "alerts/ConditionTypes.h"
 #include "alerts/FieldNames.h"
 #include "dialogs/AlertSetDlgTables.h"
 #include "host/lmStock.h"
@@ -10,6 +11,7 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
 #include "platform/ui/MessageBox.h"
+#include "records/Field.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Resource.h"
 
@@ -162,12 +164,12 @@ void CAlertSetDlg::FillConditions(int field, int type)
 void CAlertSetDlg::EnableValue2(int type)
 {
     CWnd* const arrows = GetDlgItem(IDC_SET_SPIN2);
-    if (type == 1) {
+    if (type == detail::kBetween) {
         m_spnValue1.EnableWindow(TRUE);
         m_spnValue2.EnableWindow(TRUE);
         if (arrows != nullptr)
             arrows->EnableWindow(TRUE);
-    } else if (type >= 2 && type <= 4) {
+    } else if (type >= detail::kCross && type <= detail::kLess) {
         m_spnValue1.EnableWindow(TRUE);
         m_spnValue2.SetValue(0);
         m_spnValue2.EnableWindow(FALSE);
@@ -220,7 +222,7 @@ BOOL CAlertSetDlg::CheckValues(int type)
         return refuse(m_spnValue1, IDS_VALUE1_BELOW_MIN);
     if (a > m_nMax)
         return refuse(m_spnValue1, IDS_VALUE1_ABOVE_MAX);
-    if (type != 1)
+    if (type != detail::kBetween)
         return TRUE;
     int b = 0;
     const BOOL hasB = m_spnValue2.GetValue(b);
@@ -265,8 +267,8 @@ BOOL CAlertSetDlg::FillAlertInfo(AlertInfo* rec, int check)
 void CAlertSetDlg::LoadAlertInfo(const CString& symbol, AlertInfo* rec, BOOL isNew)
 {
     if (isNew) {
-        rec->Field = 48;
-        rec->Type = 2;
+        rec->Field = FIELD_TRADE;
+        rec->Type = detail::kCross;
         detail::CopyCut(rec->Value1, "0");
         rec->Note[0] = '\0';
     }

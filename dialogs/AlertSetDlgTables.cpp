@@ -1,7 +1,9 @@
 // The settings dialog's field tables and value conversions.
 #include "dialogs/AlertSetDlgTables.h"
 
+#include "alerts/ConditionTypes.h"
 #include "alerts/Evaluation.h"
+#include "records/Field.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,10 +21,10 @@ struct ConditionRow {
 
 // Which condition types a field offers; a field may be in several rows.
 constexpr ConditionRow kConditions[] = {
-    { 1, { 48, 49, 50, 66, -1 } },
-    { 2, { 48, 49, 50, 72, 74, 78, 79, 80, -1 } },
-    { 3, { 51, 78, 79, 80, 52, 14, 15, 66, -1 } },
-    { 4, { 78, 79, 66, 80, -1 } },
+    { kBetween, { 48, 49, 50, 66, -1 } },
+    { kCross, { 48, 49, 50, 72, 74, 78, 79, 80, -1 } },
+    { kGreater, { 51, 78, 79, 80, 52, 14, 15, 66, -1 } },
+    { kLess, { 78, 79, 66, 80, -1 } },
 };
 
 struct RangeRow {
@@ -74,12 +76,13 @@ const ValueRange* ValueRangeOf(int field)
 std::optional<int> TickIDOf(int field)
 {
     switch (field) {
-    case 48: case 49: case 50: case 51: case 52: case 66: case 78: case 79:
-        return 1;
-    case 72: case 74:
-        return 8;
-    case 14: case 15: case 80:
-        return -10;
+    case FIELD_TRADE: case FIELD_BID: case FIELD_ASK: case FIELD_TICK_VOL: case FIELD_TOTAL_VOL:
+    case FIELD_BASIS: case FIELD_CHANGE: case FIELD_CHANGE_PCT:
+        return kTickPrices;
+    case FIELD_TOTAL_BID_QTY: case FIELD_TOTAL_ASK_QTY:
+        return kTickOrders;
+    case FIELD_INNER_VOL: case FIELD_OUTER_VOL: case FIELD_INNER_OUTER_RATIO:
+        return kTickInnerOuter;
     default:
         return std::nullopt;
     }

@@ -9,6 +9,8 @@
 #include "persistence/AlertMap.h"
 #include "platform/core/MapWalk.h"
 #include "platform/core/NumberText.h"
+#include "records/Field.h"
+#include "records/SymbolType.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -81,9 +83,9 @@ double RecordVolume(const AlertData* record, std::int32_t symbolType, std::int32
 {
     CString text;
     const std::int32_t lots = GetFieldText(record, field, text);
-    if (symbolType == 1)
+    if (symbolType == detail::kListedStock)
         return RawValue(lots);
-    if (symbolType == 12) {
+    if (symbolType == detail::kLotAndShare) {
         const std::int32_t shares = GetFieldText(record, sharesField, text);
         return LotAndShareVolume(lots, shares, unit,
                                  [&](double d) { return GetVolumeFormat(record, field, d); });
@@ -103,7 +105,7 @@ void KeepOrSet(double& member, std::int32_t raw, const CString& text)
 bool KeyVolume(const CStockKey& key, std::int32_t symbolType, int tick1, int tick2, std::int32_t field,
                std::int32_t sharesField, Item& item, double& member)
 {
-    if (symbolType == 12) {
+    if (symbolType == detail::kLotAndShare) {
         CString text;
         if (key.GetFieldString(CStaticKey::kFieldTradeUnit, text, 0) == kNoValue)
             return false;
@@ -138,13 +140,19 @@ int CVuRedodMgr::OnKTSymbolAlertDataArrival(AlertDataNotify::AlertData* record, 
         return 1;
 
     CString text;
-    item.m_nTradeUnit = GetFieldText(record, 128, text);
+    item.m_nTradeUnit = GetFieldText(record, FIELD_TRADE_UNIT, text);
     // Prices arrive with their decimal point placed by the display text.
     const std::pair<std::int32_t, double Item::*> priced[] = {
-        { 6, &Item::m_dPrevClose }, { 10, &Item::m_dField10 },        { 11, &Item::m_dField11 },
-        { 49, &Item::m_dBid },      { 50, &Item::m_dAsk },            { 48, &Item::m_dLastPrice },
-        { 78, &Item::m_dChange },   { 79, &Item::m_dChangePercent },  { 80, &Item::m_dInnerOuterRatio },
-        { 66, &Item::m_dBasis },
+        { FIELD_PREV_CLOSE, &Item::m_dPrevClose },
+        { 10, &Item::m_dField10 },
+        { 11, &Item::m_dField11 },
+        { FIELD_BID, &Item::m_dBid },
+        { FIELD_ASK, &Item::m_dAsk },
+        { FIELD_TRADE, &Item::m_dLastPrice },
+        { FIELD_CHANGE, &Item::m_dChange },
+        { FIELD_CHANGE_PCT, &Item::m_dChangePercent },
+        { FIELD_INNER_OUTER_RATIO, &Item::m_dInnerOuterRatio },
+        { FIELD_BASIS, &Item::m_dBasis },
     };
     for (const auto& [field, member] : priced) {
         const std::int32_t raw = GetFieldText(record, field, text);
@@ -153,12 +161,12 @@ int CVuRedodMgr::OnKTSymbolAlertDataArrival(AlertDataNotify::AlertData* record, 
 
     const std::int32_t symbolType = GetItemSymbolType(record);
     const std::int32_t unit = GetItemTradeUnit(record);
-    item.m_dTickVolume = RecordVolume(record, symbolType, unit, 51, 229);
-    item.m_dTotalVolume = RecordVolume(record, symbolType, unit, 52, 1001);
+    item.m_dTickVolume = RecordVolume(record, symbolType, unit, FIELD_TICK_VOL, FIELD_TICK_VOL_SHARES);
+    item.m_dTotalVolume = RecordVolume(record, symbolType, unit, FIELD_TOTAL_VOL, FIELD_TOTAL_VOL_SHARES);
 
     const std::pair<std::int32_t, double Item::*> raws[] = {
-        { 72, &Item::m_dTotalBidQty }, { 74, &Item::m_dTotalAskQty },
-        { 14, &Item::m_dInnerVolume }, { 15, &Item::m_dOuterVolume },
+        { FIELD_TOTAL_BID_QTY, &Item::m_dTotalBidQty }, { FIELD_TOTAL_ASK_QTY, &Item::m_dTotalAskQty },
+        { FIELD_INNER_VOL, &Item::m_dInnerVolume },     { FIELD_OUTER_VOL, &Item::m_dOuterVolume },
     };
     for (const auto& [field, member] : raws)
         item.*member = RawValue(GetFieldText(record, field, text));
@@ -179,48 +187,52 @@ int CVuRedodMgr::OnKTSymbolAlertDataArrival(KTSymbolAlertCenterDataItem& item, i
     const std::int32_t symbolType = key.GetSymbolType();
 
     CString text;
-    if (symbolType == 12)
+    if (symbolType == detail::kLotAndShare)
         item.m_nTradeUnit = key.GetFieldString(CStaticKey::kFieldTradeUnit, text, 0);
-    else if (symbolType == 2 || symbolType == 3 || symbolType == 4 || symbolType == 11)
+    else if (symbolType == detail::kFuture || symbolType == detail::kOption || symbolType == detail::kFutureSpread
+             || symbolType == detail::kForeignFuture)
         // Futures and options volumes carry four implied decimals.
         item.m_nTradeUnit = 10000;
     else
-        item.m_nTradeUnit = key.GetFieldString(128, text, 0);
+        item.m_nTradeUnit = key.GetFieldString(FIELD_TRADE_UNIT, text, 0);
 
-    for (const auto& [field, member] : { std::pair { 6, &Item::m_dPrevClose }, std::pair { 10, &Item::m_dField10 },
-                                         std::pair { 11, &Item::m_dField11 } }) {
+    for (const auto& [field, member] : { std::pair { std::int32_t { FIELD_PREV_CLOSE }, &Item::m_dPrevClose },
+                                         std::pair { 10, &Item::m_dField10 }, std::pair { 11, &Item::m_dField11 } }) {
         const std::int32_t raw = key.GetFieldString(field, text, 0);
         KeepOrSet(item.*member, raw, text);
     }
-    for (const auto& [field, member] : { std::pair { 49, &Item::m_dBid }, std::pair { 50, &Item::m_dAsk },
-                                         std::pair { 48, &Item::m_dLastPrice } }) {
+    for (const auto& [field, member] : { std::pair { FIELD_BID, &Item::m_dBid }, std::pair { FIELD_ASK, &Item::m_dAsk },
+                                         std::pair { FIELD_TRADE, &Item::m_dLastPrice } }) {
         const std::int32_t raw = key.GetTickFieldString(tick1, tick2, field, text, 0);
         KeepOrSet(item.*member, raw, text);
     }
-    std::int32_t raw = key.GetTickFieldString(tick1, tick2, 78, text, CStockKey::kSignPlus);
+    std::int32_t raw = key.GetTickFieldString(tick1, tick2, FIELD_CHANGE, text, CStockKey::kSignPlus);
     KeepOrSet(item.m_dChange, raw, text);
-    raw = key.GetTickFieldString(tick1, tick2, 79, text, 0);
+    raw = key.GetTickFieldString(tick1, tick2, FIELD_CHANGE_PCT, text, 0);
     KeepOrSet(item.m_dChangePercent, raw, text);
 
-    if (!KeyVolume(key, symbolType, tick1, tick2, 51, 229, item, item.m_dTickVolume)
-        || !KeyVolume(key, symbolType, tick1, tick2, 52, 1001, item, item.m_dTotalVolume))
+    if (!KeyVolume(key, symbolType, tick1, tick2, FIELD_TICK_VOL, FIELD_TICK_VOL_SHARES, item, item.m_dTickVolume)
+        || !KeyVolume(key, symbolType, tick1, tick2, FIELD_TOTAL_VOL, FIELD_TOTAL_VOL_SHARES, item,
+                      item.m_dTotalVolume))
         return 1;
 
     // Order quantities of lot-and-share and US symbols are read as their texts show them.
-    const bool byText = symbolType == 12 || (symbolType == 16 && key.GetExchID() == 12);
+    const bool byText = symbolType == detail::kLotAndShare
+                        || (symbolType == detail::kOverseasStock && key.GetExchID() == detail::kExchangeUs);
     if (byText && key.GetFieldString(CStaticKey::kFieldTradeUnit, text, 0) == kNoValue)
         return 1;
-    for (const auto& [field, member] : { std::pair { 72, &Item::m_dTotalBidQty }, std::pair { 74, &Item::m_dTotalAskQty } }) {
+    for (const auto& [field, member] : { std::pair { FIELD_TOTAL_BID_QTY, &Item::m_dTotalBidQty },
+                                         std::pair { FIELD_TOTAL_ASK_QTY, &Item::m_dTotalAskQty } }) {
         raw = key.GetTickFieldString(tick1, tick2, field, text, 0);
         item.*member = raw == kNoValue ? kNoValueDouble : (byText ? detail::ReadCNumber(text) : static_cast<double>(raw));
     }
 
-    item.m_dInnerVolume = RawValue(key.GetField(14));
-    item.m_dOuterVolume = RawValue(key.GetField(15));
+    item.m_dInnerVolume = RawValue(key.GetField(FIELD_INNER_VOL));
+    item.m_dOuterVolume = RawValue(key.GetField(FIELD_OUTER_VOL));
 
-    raw = key.GetTickFieldString(tick1, tick2, 80, text, CStockKey::kSignPlus);
+    raw = key.GetTickFieldString(tick1, tick2, FIELD_INNER_OUTER_RATIO, text, CStockKey::kSignPlus);
     item.m_dInnerOuterRatio = raw == kNoValue ? kNoValueDouble : detail::ReadCNumber(text);
-    raw = key.GetTickFieldString(tick1, tick2, 66, text, 0);
+    raw = key.GetTickFieldString(tick1, tick2, FIELD_BASIS, text, 0);
     item.m_dBasis = raw == kNoValue ? kNoValueDouble : detail::ReadCNumber(text);
     return 1;
 }

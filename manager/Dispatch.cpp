@@ -13,9 +13,12 @@
 #include "manager/KeyFilter.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/MapWalk.h"
+#include "records/AlertData.h"
+#include "records/Field.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -25,7 +28,6 @@ namespace {
 
 constexpr int kTickKinds[] = { 1, 8, 5 };
 constexpr int kTickMode = 2;
-constexpr std::int32_t kNoAlertValue = 49;
 constexpr int kLmsAlertSettingsChanged = 39;
 
 // The process-wide objects every record reaches, taken once: they live until the library unloads.
@@ -54,6 +56,17 @@ detail::DispatchIndex::Hints HintsOf(const CObject* value)
 {
     const auto* const item = static_cast<const CAlertItem*>(value);
     return { item, item != nullptr ? item->m_arInfo.GetData() : nullptr };
+}
+
+// Asks for an object's memory ahead of its use: one request per cache line of its size, from its
+// first byte on.
+template <typename T>
+void PrefetchWhole(const void* object)
+{
+    constexpr std::size_t kCacheLine = 64;
+    const auto* const bytes = static_cast<const char*>(object);
+    for (std::size_t at = 0; at < sizeof(T); at += kCacheLine)
+        __builtin_prefetch(bytes + at);
 }
 
 // The key versions of the alert map and of the read-ID map at the moment a record arrived.
@@ -122,7 +135,7 @@ CVuRedodMgr::Dispatch CVuRedodMgr::DispatchTo(CObject* const* slot, detail::Reco
     if (item == done)
         return { true, item };
     const std::int32_t kind = facts.Record()->nKind;
-    if ((kind == 1 || kind == 2) && item->CheckData(this, facts) && m_bShowAletMsg != 0 && Items().m_bSoundEnable != 0)
+    if ((kind == detail::kQuoteKind || kind == detail::kTradeKind) && item->CheckData(this, facts) && m_bShowAletMsg != 0 && Items().m_bSoundEnable != 0)
         PlayAlertSound(Items().GetSoundPath());
     return { true, item };
 }
@@ -138,9 +151,9 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     // for the lock nor needs its Field 5 read (a read without effects).
     if (!g_reachable.MayReach(hash, Items().GetKeyVersion(), g_readIDVersion.load(std::memory_order_acquire)))
         return;
-    // A record whose field 5 holds kNoAlertValue raises no alert. BoardFieldValue reads the same value
-    // that GetFieldText would turn into text, so the check compares numbers and formats no text.
-    if (detail::BoardFieldValue(*data, id) == kNoAlertValue)
+    // A record whose board (field 5) is the one without alerts raises none. BoardFieldValue reads the
+    // value that GetFieldText would turn into text, so the check compares numbers and formats no text.
+    if (detail::BoardFieldValue(*data, id) == detail::kBoardWithoutAlerts)
         return;
 
     static CRWLock& lock = AlertWLock();
@@ -149,11 +162,10 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     const detail::DispatchIndex::Route route = g_routes.Find(key, hash);
     if (!route.held)
         return;
-    // The item's head (its ID, its list of conditions and their plans) and the list itself.
-    const auto* const item = static_cast<const char*>(route.hints[0]);
-    __builtin_prefetch(item);
-    __builtin_prefetch(item + 64);
-    __builtin_prefetch(item + 128);
+    // The item (its ID, its list, the symbol facts it keeps and its plans) and its list of
+    // conditions are asked for before the slot is read, so that their lines arrive together
+    // rather than one after another when the item has gone cold since its last record.
+    PrefetchWhole<CAlertItem>(route.hints[0]);
     __builtin_prefetch(route.hints[1]);
     // Every item the record goes to reads the same record-wide facts; they read nothing until an
     // item asks.

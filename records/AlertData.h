@@ -48,4 +48,11 @@ static_assert(offsetof(AlertData, nReserved) == 51);
 namespace detail {
 // The quote record begins right behind the header.
 inline constexpr std::size_t kQuoteRecordOffset = sizeof(AlertDataNotify::AlertData);
+
+// AlertData::nKind. Only these two kinds are evaluated; records of other kinds are looked up and
+// go no further.
+enum RecordKind : std::int32_t {
+    kQuoteKind = 1, // a quote update: only conditions on quote-record fields are evaluated
+    kTradeKind = 2, // a trade: the tick record must hold a last price or a tick volume
+};
 } // namespace detail

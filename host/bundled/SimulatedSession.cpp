@@ -3,6 +3,7 @@
 #include "host/bundled/SimulatedSession.h"
 
 #include "host/bundled/RecordBuilder.h"
+#include "records/AlertData.h"
 
 #include <algorithm>
 #include <array>
@@ -142,10 +143,10 @@ public:
             // The day opens with a trade, so every later record has a last price to refer to.
             if (i == 0 || m_random.Chance(tradeShare)) {
                 Trade();
-                out.push_back(Event(offsets[i], 2));
+                out.push_back(Event(offsets[i], ::detail::kTradeKind));
             } else {
                 ChurnBook();
-                out.push_back(Event(offsets[i], 1));
+                out.push_back(Event(offsets[i], ::detail::kQuoteKind));
             }
         }
     }
@@ -240,7 +241,7 @@ private:
         event.symbolId = m_symbol.id;
         event.kind = kind;
         event.quoteType = m_quoteType;
-        event.tickType = kind == 2 ? m_tickType : 0;
+        event.tickType = kind == ::detail::kTradeKind ? m_tickType : 0;
         event.tickNo = m_tickNo;
 
         const auto quote = [&event, this](std::int32_t field, double value) {
@@ -270,7 +271,7 @@ private:
             }
         }
 
-        if (kind == 2) {
+        if (kind == ::detail::kTradeKind) {
             const auto tick = [&event, this](std::int32_t field, std::int64_t value) {
                 if (TickTypeHolds(m_tickType, field))
                     event.tickFields.emplace_back(field, static_cast<std::int32_t>(value));

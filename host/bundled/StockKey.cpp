@@ -6,6 +6,7 @@
 #include "host/bundled/SymbolDirectory.h"
 #include "records/Field.h"
 #include "records/FieldAccess.h"
+#include "records/SymbolType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,6 @@
 namespace {
 
 using AlertDataNotify::AlertData;
-
-constexpr int kFieldPreviousClose = 6;
-constexpr int kFieldReference = 82;
-constexpr int kFieldBasis = 66;
-constexpr int kFieldTradeUnit = 128;
 
 bool IsPrice(int field)
 {
@@ -32,7 +28,8 @@ bool IsPrice(int field)
 
 bool IsVolume(int field)
 {
-    return field == 13 || (field >= 22 && field <= 26) || (field >= 32 && field <= 36) || field == FIELD_TICK_VOL
+    const auto inBook = [field](int firstLevel) { return field >= firstLevel && field < firstLevel + detail::kBookLevels; };
+    return field == 13 || inBook(FIELD_BID_QTY_1) || inBook(FIELD_ASK_QTY_1) || field == FIELD_TICK_VOL
         || field == FIELD_TOTAL_VOL || field == FIELD_TOTAL_BID_QTY || field == FIELD_TOTAL_ASK_QTY;
 }
 
@@ -47,14 +44,14 @@ std::int32_t Plain(const AlertData& record, bool useTick, bool tickFirst, int fi
 
 std::int32_t PreviousClose(const AlertData& record)
 {
-    const std::int32_t close = GetQuoteInt(&record, kFieldPreviousClose);
-    return close != detail::kNoValue ? close : GetQuoteInt(&record, kFieldReference);
+    const std::int32_t close = GetQuoteInt(&record, FIELD_PREV_CLOSE);
+    return close != detail::kNoValue ? close : GetQuoteInt(&record, FIELD_REFERENCE);
 }
 
 std::int32_t LevelSum(const AlertData& record, int firstLevel)
 {
     std::int32_t sum = detail::kNoValue;
-    for (int level = firstLevel; level < firstLevel + 5; ++level) {
+    for (int level = firstLevel; level < firstLevel + detail::kBookLevels; ++level) {
         const std::int32_t quantity = GetQuoteInt(&record, level);
         if (quantity != detail::kNoValue)
             sum = (sum == detail::kNoValue ? 0 : sum) + quantity;
@@ -86,7 +83,7 @@ std::int32_t Derived(const AlertData& record, bool useTick, bool tickFirst, int 
     case FIELD_TOTAL_BID_QTY:
     case FIELD_TOTAL_ASK_QTY: {
         const std::int32_t total = Plain(record, useTick, tickFirst, field);
-        return total != detail::kNoValue ? total : LevelSum(record, field == FIELD_TOTAL_BID_QTY ? 22 : 32);
+        return total != detail::kNoValue ? total : LevelSum(record, field == FIELD_TOTAL_BID_QTY ? FIELD_BID_QTY_1 : FIELD_ASK_QTY_1);
     }
     default:
         return Plain(record, useTick, tickFirst, field);
@@ -105,7 +102,7 @@ void Describe(const CStockAttr& attributes, int field, std::int32_t raw, double 
         text.Format("%lld", static_cast<long long>(raw) * lotSize);
     } else if (IsPrice(field)) {
         attributes.GetPriceString(raw, text, plus ? CStockAttr::kPriceSignPlus : 0);
-    } else if (field == kFieldBasis) {
+    } else if (field == FIELD_BASIS) {
         text.Format(plus && basis > 0 ? "+%.2f" : "%.2f", basis);
     } else if (field == FIELD_CHANGE_PCT || field == FIELD_INNER_OUTER_RATIO) {
         text.Format(plus && raw > 0 ? "+%.2f" : "%.2f", raw / 100.0);
@@ -137,7 +134,7 @@ std::int32_t CStockKey::Read(int tick1, bool tickFirst, int field, CString* text
 {
     std::int32_t raw = detail::kNoValue;
     double basis = detail::kNoValueDouble;
-    if (Symbol() != nullptr && (field == kFieldTradeUnit || field == CStaticKey::kFieldTradeUnit)) {
+    if (Symbol() != nullptr && (field == FIELD_TRADE_UNIT || field == CStaticKey::kFieldTradeUnit)) {
         // A static attribute: it answers before any quote has arrived.
         raw = Symbol()->tradeUnit;
     } else if (Symbol() != nullptr) {
@@ -145,16 +142,16 @@ std::int32_t CStockKey::Read(int tick1, bool tickFirst, int field, CString* text
             const bool useTick = tick1 <= 0 || tick1 == record.nTickNo;
             if (!useTick && tickFirst)
                 return;
-            if (field == kFieldBasis) {
-                basis = GetQuoteDouble(&record, kFieldBasis);
-                raw = GetQuoteInt(&record, kFieldBasis);
+            if (field == FIELD_BASIS) {
+                basis = GetQuoteDouble(&record, FIELD_BASIS);
+                raw = GetQuoteInt(&record, FIELD_BASIS);
             } else {
                 raw = Derived(record, useTick, tickFirst, field);
             }
         });
     }
     if (text != nullptr) {
-        const bool inLots = Symbol() != nullptr && GetSymbolType() == 16 && GetExchID() == 12;
+        const bool inLots = Symbol() != nullptr && GetSymbolType() == detail::kOverseasStock && GetExchID() == detail::kExchangeUs;
         Describe(*this, field, raw, basis, flag, inLots ? std::max(Symbol()->tradeUnit, 1) : 0, *text);
     }
     return raw;
@@ -185,7 +182,7 @@ CString CStockKey::GetEMGStockFormat(int field, double value) const
     int decimals = 0;
     if (IsPrice(field))
         decimals = GetDecimalPt();
-    else if (field == kFieldBasis || field == FIELD_CHANGE_PCT || field == FIELD_INNER_OUTER_RATIO)
+    else if (field == FIELD_BASIS || field == FIELD_CHANGE_PCT || field == FIELD_INNER_OUTER_RATIO)
         decimals = 2;
     else if (IsVolume(field) && static_cast<long long>(std::fabs(value) * 1000.0) % 1000 != 0)
         decimals = 3;
