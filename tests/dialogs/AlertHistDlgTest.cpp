@@ -12,6 +12,8 @@
 #include "platform/xtp/RecordItemVirtualButton.h"
 #include "resources/Resource.h"
 
+#include "support/FileBytes.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -42,13 +44,6 @@ void RecordHistory(const char* symbolID)
     CVuRedodMgr::HistMap().SetAt(symbolID, item.release());
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST_F(HistDlgTest, ItemsBeforeTheHostAreRefusedOrDiscarded)
 {
@@ -258,7 +253,7 @@ TEST_F(HistDlgTest, ClearKeepsTheNoticeAndTheFile)
     RecordHistory("A");
     ASSERT_TRUE(dlg->SaveHistory());
     const auto file = folder / ("AlertHist_" + CVuRedodMgr::GetCurrentDate().str() + ".xml");
-    const std::string saved = ReadFile(file);
+    const std::string saved = testing_support::ReadRaw(file.string());
     ASSERT_FALSE(saved.empty());
     const CString headline = dlg->GetHeadline();
     CString time;
@@ -274,7 +269,7 @@ TEST_F(HistDlgTest, ClearKeepsTheNoticeAndTheFile)
     dlg->GetDlgItemText(IDC_HIST_TIME, timeAfter);
     EXPECT_EQ(timeAfter, time);
     EXPECT_NE(time.Find("09:30:00"), -1);
-    EXPECT_EQ(ReadFile(file), saved);
+    EXPECT_EQ(testing_support::ReadRaw(file.string()), saved);
 
     // With the map empty the file is neither rewritten nor removed.
     std::filesystem::remove(file);

@@ -9,6 +9,7 @@
 #include "xml/XmlNode.h"
 
 #include "support/TempFolder.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -70,16 +71,8 @@ inline std::string Join(const std::vector<std::string>& parts)
     return out;
 }
 
-inline void WriteRaw(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::string ReadRaw(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing_support::ReadRaw;
+using testing_support::WriteRaw;
 
 inline std::vector<std::string> FolderEntries(const std::string& dir)
 {

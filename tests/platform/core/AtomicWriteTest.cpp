@@ -3,6 +3,9 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/File.h"
 
+#include "support/FileBytes.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,26 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteRaw(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadRaw(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing_support::ReadRaw;
+using testing_support::WriteRaw;
 
 class AtomicWrite : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string name = (fs::temp_directory_path() / "vuredod-atomic-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr) << name;
-        m_dir = name;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
     std::string Path(const std::string& name) const { return m_dir + "/" + name; }
 
     std::vector<std::string> Entries() const
@@ -51,7 +39,8 @@ protected:
         return names;
     }
 
-    std::string m_dir;
+    const testing_support::TempFolder m_folder { "atomic" };
+    const std::string m_dir = m_folder.String();
 };
 
 mode_t ModeOf(const std::string& path)

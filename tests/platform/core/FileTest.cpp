@@ -6,6 +6,7 @@
 
 #include "support/TempFolder.h"
 #include "support/Unprivileged.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +64,8 @@ std::ostream& operator<<(std::ostream& out, const Thrown& t)
                << ", file \"" << t.fileName << "\"";
 }
 
-void WriteRaw(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadRaw(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing_support::ReadRaw;
+using testing_support::WriteRaw;
 
 int OpenDescriptors() { return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {})); }
 

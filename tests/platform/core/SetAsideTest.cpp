@@ -4,6 +4,7 @@
 #include "platform/core/SetAside.h"
 
 #include "support/TempFolder.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteRaw(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadRaw(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing_support::ReadRaw;
+using testing_support::WriteRaw;
 
 class SetAside : public testing::Test {
 protected:
