@@ -84,8 +84,9 @@ cat "$work/run-cmake.out"
 echo "-- the example host, built with pkg-config"
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 [ "$(pkg-config --modversion vuredod)" = "$version" ] || fail "pkg-config gives vuredod $(pkg-config --modversion vuredod)"
+# Qt's headers need position-independent code of the program, which its pkg-config files leave out.
 # shellcheck disable=SC2046 # the flags are words
-g++ -std=c++20 -o "$work/minimal-host-pc" "$work/example-src/main.cpp" $(pkg-config --cflags --libs vuredod) \
+g++ -std=c++20 -fPIC -o "$work/minimal-host-pc" "$work/example-src/main.cpp" $(pkg-config --cflags --libs vuredod) \
   -Wl,-rpath,"$prefix/$libdir"
 play_example "$work/minimal-host-pc" "$work/run-pkg-config"
 
