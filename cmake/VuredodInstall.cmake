@@ -124,6 +124,8 @@ add_custom_command(OUTPUT ${man_page}
 add_custom_target(vuredod-man-page ALL DEPENDS ${man_page})
 install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT host)
 
-# The integration guide and the example host, for whoever builds on the library.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/integrating.md DESTINATION ${VUREDOD_DOC_DIR} COMPONENT dev)
+# The integration guide and the example host, for whoever builds on the library, with the README,
+# which the guide refers to for the formats of symbol and feed files.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/integrating.md ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${VUREDOD_DOC_DIR}
+  COMPONENT dev)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host DESTINATION ${VUREDOD_DOC_DIR}/examples COMPONENT dev)
