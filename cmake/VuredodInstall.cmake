@@ -117,10 +117,11 @@ install(FILES ${host_share}/vuredod-host.desktop DESTINATION ${CMAKE_INSTALL_DAT
 install(FILES ${host_share}/vuredod-host.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   COMPONENT host)
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
+configure_file(${host_share}/vuredod-host.1.in ${PROJECT_BINARY_DIR}/package/vuredod-host.1 @ONLY)
 set(man_page ${PROJECT_BINARY_DIR}/package/vuredod-host.1.gz)
 add_custom_command(OUTPUT ${man_page}
-  COMMAND ${GZIP_EXECUTABLE} -9nc ${host_share}/vuredod-host.1 > ${man_page}
-  DEPENDS ${host_share}/vuredod-host.1 COMMENT "Compressing the manual page")
+  COMMAND ${GZIP_EXECUTABLE} -9nc ${PROJECT_BINARY_DIR}/package/vuredod-host.1 > ${man_page}
+  DEPENDS ${PROJECT_BINARY_DIR}/package/vuredod-host.1 COMMENT "Compressing the manual page")
 add_custom_target(vuredod-man-page ALL DEPENDS ${man_page})
 install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT host)
 
