@@ -231,9 +231,15 @@ void SaveImportedList(const std::vector<ImportedCondition>& conditions, const st
     const std::string path = folder + "/" + kAlertListFile;
     kept.clear();
     if (::access(path.c_str(), F_OK) == 0) {
-        kept = path + ".before-import-" + Stamp();
-        if (!LinkFile(path.c_str(), kept.c_str()))
-            throw std::runtime_error("cannot keep " + path + " as " + kept + ": " + OsErrorText(errno));
+        // Two imports in one second each keep their own copy: "-2", "-3", ... after the first.
+        const std::string base = path + ".before-import-" + Stamp();
+        for (int n = 1;; ++n) {
+            kept = n == 1 ? base : base + "-" + std::to_string(n);
+            if (LinkFile(path.c_str(), kept.c_str()))
+                break;
+            if (errno != EEXIST)
+                throw std::runtime_error("cannot keep " + path + " as " + kept + ": " + OsErrorText(errno));
+        }
     }
     try {
         ReplaceFile(path, std::string(text.view()));

@@ -31,8 +31,9 @@ std::string AlertListCsv();
 
 // Replaces the manager's alert map (loaded from folder) with the conditions, keeping its sound
 // setting, and saves it to the folder's "AlertList.xml": written beside it and renamed over it,
-// the old list first linked to "AlertList.xml.before-import-YYYYMMDD-HHMMSS" (returned in kept,
-// empty when there was none). Throws std::runtime_error, the file as it was.
+// the old list first linked to "AlertList.xml.before-import-YYYYMMDD-HHMMSS" (with "-2" and on
+// for another import in the same second), whose name goes to kept (empty when there was no list).
+// Throws std::runtime_error, the file as it was.
 void SaveImportedList(const std::vector<ImportedCondition>& conditions, const std::string& folder, std::string& kept);
 
 } // namespace detail
