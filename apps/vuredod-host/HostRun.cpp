@@ -85,6 +85,8 @@ int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, 
     std::size_t fired = 0;
     std::string playError;
     const auto start = std::chrono::steady_clock::now();
+    // The run's time leaves out the sinks' time to empty their queues.
+    std::chrono::steady_clock::duration draining {};
     try {
         HostSession session(input.folder, std::move(input.records), alerts,
                             options.tsv ? AlertOutput::Tsv : input.sinks.json ? AlertOutput::Json : AlertOutput::Lines, true);
@@ -92,14 +94,16 @@ int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, 
             std::fprintf(err, "vuredod-host: %s\n", session.Notice().c_str());
         session.StartSinks(input.sinks, sinkLog);
         play(session);
+        const auto drainStart = std::chrono::steady_clock::now();
         sinkSummary = session.FinishSinks();
+        draining = std::chrono::steady_clock::now() - drainStart;
         delivered = session.Delivered();
         fired = session.Fired();
         playError = session.Player().Error();
     } catch (const SessionError& e) {
         return Fail(err, e.what());
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start - draining;
     alerts.Flush();
     summaryOut.Write(Summary(delivered, fired, elapsed.count()));
     for (const std::string& line : sinkSummary)
