@@ -170,7 +170,7 @@ std::string AlertListCsv()
 {
     const WriteGuard guard(CVuRedodMgr::AlertWLock());
     std::map<std::string, const CAlertItem*> items;
-    CAlertMap<CAlertItem>& map = CVuRedodMgr::AlertMap();
+    const CMapStringToOb& map = CVuRedodMgr::AlertMap();
     for (POSITION position = map.GetStartPosition(); position != nullptr;) {
         CString key;
         CObject* value = nullptr;
@@ -195,16 +195,20 @@ std::string AlertListCsv()
 void SaveImportedList(const std::vector<ImportedCondition>& conditions, const std::string& folder, std::string& kept)
 {
     // The list is made in the manager's map, which keeps its sound setting, and written as the
-    // library writes it.
+    // library writes it. The map is reached through its bases: the library exports their type
+    // information, not the map's own.
     CString text;
     {
         const WriteGuard guard(CVuRedodMgr::AlertWLock());
-        CAlertMap<CAlertItem>& map = CVuRedodMgr::AlertMap();
-        const int soundEnable = map.m_bSoundEnable;
-        const CString soundPath = map.GetSoundPath();
-        map.RemoveAllItems();
-        map.m_bSoundEnable = soundEnable;
-        map.SetSoundPath(soundPath);
+        CMapStringToOb& map = CVuRedodMgr::AlertMap();
+        // The map owns its items.
+        for (POSITION position = map.GetStartPosition(); position != nullptr;) {
+            CString key;
+            CObject* value = nullptr;
+            map.GetNextAssoc(position, key, value);
+            delete value;
+        }
+        map.RemoveAll();
         for (const ImportedCondition& c : conditions) {
             CObject* found = nullptr;
             CAlertItem* item = nullptr;
@@ -225,7 +229,8 @@ void SaveImportedList(const std::vector<ImportedCondition>& conditions, const st
             info->Check = c.enabled ? 1 : 0;
             item->AddAlertInfo(info.release());
         }
-        if (!map.WriteXmlText(kAlertListElement, kAlertSoundElement, text))
+        CXmlHolder& holder = CVuRedodMgr::AlertMap();
+        if (!holder.WriteXmlText(kAlertListElement, kAlertSoundElement, text))
             throw std::runtime_error("the imported list cannot be written as XML");
     }
     const std::string path = folder + "/" + kAlertListFile;

@@ -206,7 +206,7 @@ std::vector<bundled::AlertRecord> HistoryRecords()
 {
     std::vector<std::pair<std::int32_t, bundled::AlertRecord>> entries;
     const WriteGuard guard(CVuRedodMgr::AlertWLock());
-    CAlertMap<CAlertHistItem>& map = CVuRedodMgr::HistMap();
+    const CMapStringToOb& map = CVuRedodMgr::HistMap();
     for (POSITION position = map.GetStartPosition(); position != nullptr;) {
         CString key;
         CObject* value = nullptr;
@@ -299,7 +299,7 @@ std::size_t ConditionCount()
 {
     const WriteGuard guard(CVuRedodMgr::AlertWLock());
     std::size_t count = 0;
-    CAlertMap<CAlertItem>& map = CVuRedodMgr::AlertMap();
+    const CMapStringToOb& map = CVuRedodMgr::AlertMap();
     for (POSITION position = map.GetStartPosition(); position != nullptr;) {
         CString key;
         CObject* value = nullptr;
