@@ -110,14 +110,46 @@ std::string AlertTsvLine(const KTSymbolAlertCenterDataItem& item, const FiredEnt
     return line;
 }
 
+bundled::AlertRecord AlertRecordOf(const KTSymbolAlertCenterDataItem& item, const FiredEntry* entry)
+{
+    bundled::AlertRecord record = bundled::RecordOfItem(item);
+    if (entry == nullptr)
+        return record;
+    record.date = entry->date;
+    record.time = ClockText(entry->seconds / 3600, entry->seconds / 60 % 60, entry->seconds % 60);
+    record.field = entry->field;
+    record.type = entry->type;
+    record.value1 = ToUtf8(entry->value1);
+    record.value2 = ToUtf8(entry->value2);
+    record.value = ToUtf8(entry->valueText);
+    return record;
+}
+
+bundled::AlertRecord DescribeAlert(const KTSymbolAlertCenterDataItem& item)
+{
+    FiredEntry entry;
+    const bool recorded = LatestFiredEntry(item.m_sSymbolID.c_str(), entry);
+    return AlertRecordOf(item, recorded ? &entry : nullptr);
+}
+
 int AlertPrinter::OnAlertCenterItem(boost::shared_ptr<KTSymbolAlertCenterDataItem> item)
 {
     if (!item)
         return 1;
     if (m_out != nullptr) {
         FiredEntry entry;
-        const bool recorded = LatestFiredEntry(item->m_sSymbolID.c_str(), entry);
-        m_out->Write(m_tsv ? AlertTsvLine(*item, recorded ? &entry : nullptr) : AlertLine(*item, recorded ? &entry : nullptr));
+        const FiredEntry* const recorded = LatestFiredEntry(item->m_sSymbolID.c_str(), entry) ? &entry : nullptr;
+        switch (m_format) {
+        case AlertFormat::Text:
+            m_out->Write(AlertLine(*item, recorded));
+            break;
+        case AlertFormat::Tsv:
+            m_out->Write(AlertTsvLine(*item, recorded));
+            break;
+        case AlertFormat::Json:
+            m_out->Write(bundled::AlertJson(AlertRecordOf(*item, recorded)));
+            break;
+        }
     }
     m_received.fetch_add(1, std::memory_order_acq_rel);
     // The printer keeps nothing of the item.

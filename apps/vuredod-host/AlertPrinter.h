@@ -1,8 +1,9 @@
 // The sink that prints every fired alert the host's alert-data service hands it, as a line for
-// people or a tab-separated line for scripts.
+// people, a tab-separated line or a JSON object for scripts.
 #pragma once
 
 #include "host/IKTSymbolAlertDataEvent.h"
+#include "host/bundled/AlertRecord.h"
 
 #include <atomic>
 #include <cstddef>
@@ -37,10 +38,19 @@ bool LatestFiredEntry(const char* symbolID, FiredEntry& entry);
 std::string AlertLine(const KTSymbolAlertCenterDataItem& item, const FiredEntry* entry);
 std::string AlertTsvLine(const KTSymbolAlertCenterDataItem& item, const FiredEntry* entry);
 
+// The record the sinks pass on: the item's, with the condition's numbers, the date, the time and
+// the value text of the history entry when there is one.
+bundled::AlertRecord AlertRecordOf(const KTSymbolAlertCenterDataItem& item, const FiredEntry* entry);
+// The same with the symbol's newest history entry (LatestFiredEntry), on the delivering thread.
+bundled::AlertRecord DescribeAlert(const KTSymbolAlertCenterDataItem& item);
+
+enum class AlertFormat { Text, Tsv, Json };
+
 class AlertPrinter final : public IKTSymbolAlertDataEvent {
 public:
     // A null out counts the alerts without printing them.
-    AlertPrinter(LineWriter* out, bool tsv) : m_out(out), m_tsv(tsv) {}
+    AlertPrinter(LineWriter* out, bool tsv) : m_out(out), m_format(tsv ? AlertFormat::Tsv : AlertFormat::Text) {}
+    AlertPrinter(LineWriter* out, AlertFormat format) : m_out(out), m_format(format) {}
 
     int OnAlertCenterItem(boost::shared_ptr<KTSymbolAlertCenterDataItem> item) override;
     void OnAlertSinkNotify(int) override {}
@@ -54,7 +64,7 @@ public:
 
 private:
     LineWriter* const m_out;
-    const bool m_tsv;
+    const AlertFormat m_format;
     std::atomic<std::size_t> m_received { 0 };
 };
 

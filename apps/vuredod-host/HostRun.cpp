@@ -11,7 +11,10 @@
 #include "apps/vuredod-host/MainWindow.h"
 #include "apps/vuredod-host/Options.h"
 #include "apps/vuredod-host/Screenshot.h"
+#include "apps/vuredod-host/HostCommands.h"
+#include "apps/vuredod-host/SinkOptions.h"
 #include "host/bundled/FeedFileSource.h"
+#include "host/bundled/OptionStore.h"
 #include "host/bundled/SimulatedSession.h"
 #include "host/bundled/SymbolDirectory.h"
 #include "manager/CVuRedodMgr.h"
@@ -65,6 +68,7 @@ struct RunInput {
     std::string folder;
     // Held until the run has ended and the history window has saved the day's alerts.
     DataFolderLock lock;
+    SinkPlan sinks;
 };
 
 // Plays one session through play, which runs the event loop, then prints the summary of every
@@ -73,26 +77,37 @@ template <class Play>
 int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, std::FILE* err, Play play)
 {
     LineWriter alerts(out);
-    LineWriter summaryOut(options.tsv ? err : out);
+    // Lines for scripts keep standard output to themselves.
+    LineWriter summaryOut(options.tsv || input.sinks.json ? err : out);
+    LineWriter sinkLog(err);
+    std::vector<std::string> sinkSummary;
     std::size_t delivered = 0;
     std::size_t fired = 0;
     std::string playError;
     const auto start = std::chrono::steady_clock::now();
+    // The run's time leaves out the sinks' time to empty their queues.
+    std::chrono::steady_clock::duration draining {};
     try {
         HostSession session(input.folder, std::move(input.records), alerts,
-                            options.tsv ? AlertOutput::Tsv : AlertOutput::Lines, true);
+                            options.tsv ? AlertOutput::Tsv : input.sinks.json ? AlertOutput::Json : AlertOutput::Lines, true);
         if (!session.Notice().empty())
             std::fprintf(err, "vuredod-host: %s\n", session.Notice().c_str());
+        session.StartSinks(input.sinks, sinkLog);
         play(session);
+        const auto drainStart = std::chrono::steady_clock::now();
+        sinkSummary = session.FinishSinks();
+        draining = std::chrono::steady_clock::now() - drainStart;
         delivered = session.Delivered();
         fired = session.Fired();
         playError = session.Player().Error();
     } catch (const SessionError& e) {
         return Fail(err, e.what());
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start - draining;
     alerts.Flush();
     summaryOut.Write(Summary(delivered, fired, elapsed.count()));
+    for (const std::string& line : sinkSummary)
+        summaryOut.Write("summary: " + line);
     summaryOut.Flush();
     // The session has ended and the manager has saved what it could: an alert that is not in its
     // file is lost when the host exits, which the user must hear of.
@@ -146,6 +161,8 @@ int RunWindowed(const HostOptions& options, RunInput input, std::FILE* out, std:
 
 int RunHost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
 {
+    if (IsHostCommand(args))
+        return RunHostCommand(args, out, err);
     HostOptions options;
     try {
         options = ParseOptions(args);
@@ -172,6 +189,11 @@ int RunHost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         input.records = SessionRecords(options);
         if (screenshot)
             return RunScreenshot(options, std::move(input.records), out, err);
+        std::vector<std::string> problems;
+        const SinkOptions fromFile = SinkOptionsFromFile(bundled::TextOptions(), bundled::OptionsFile().string(), problems);
+        for (const std::string& problem : problems)
+            std::fprintf(err, "vuredod-host: %s\n", problem.c_str());
+        input.sinks = PlanSinks(options.sinks, fromFile, options.tsv);
         input.folder = options.dataFolder.empty() ? DefaultDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
                                                   : options.dataFolder;
         // The lock comes before the folder's first file is read or written: a second host on the

@@ -1,6 +1,8 @@
 // Starting and ending the host's alert manager around the session's player.
 #include "apps/vuredod-host/HostSession.h"
 
+#include "apps/vuredod-host/AlertSinks.h"
+
 #include "host/KTApp.h"
 #include "host/bundled/AlertCenter.h"
 #include "host/bundled/OptionStore.h"
@@ -63,7 +65,10 @@ HostSession::HostSession(const std::string& folder, std::unique_ptr<bundled::Rec
     m_manager.AddAlertHistDlg(&bundled::App());
     m_manager.SetAlertHistSys(keepWindowOption ? bundled::AlertHistSysOption() : 0);
     bundled::AttachAlertManager(&m_manager);
-    m_printer = std::make_unique<AlertPrinter>(output == AlertOutput::None ? nullptr : &alerts, output == AlertOutput::Tsv);
+    const AlertFormat format = output == AlertOutput::Tsv    ? AlertFormat::Tsv
+                               : output == AlertOutput::Json ? AlertFormat::Json
+                                                             : AlertFormat::Text;
+    m_printer = std::make_unique<AlertPrinter>(output == AlertOutput::None ? nullptr : &alerts, format);
     AlertDataService()->AdviseAlertSink(m_printer.get());
 }
 
@@ -101,9 +106,24 @@ void HostSession::RecoverFromFailedStart()
                + " and the day starts anew";
 }
 
+void HostSession::StartSinks(const SinkPlan& plan, LineWriter& log)
+{
+    if (plan.Any())
+        m_sinks = std::make_unique<AlertSinks>(plan, m_manager, m_folder, log);
+}
+
+std::vector<std::string> HostSession::FinishSinks()
+{
+    if (!m_sinks)
+        return {};
+    m_sinks->Finish(kSinkDrainLimit);
+    return m_sinks->SummaryLines();
+}
+
 HostSession::~HostSession()
 {
     m_player.Stop();
+    m_sinks.reset();
     AlertDataService()->UnadviseAlertSink(m_printer.get());
     bundled::DetachAlertManager(&m_manager);
     bundled::RemoveQuoteNotifyWindow(m_manager.GetSafeHwnd());

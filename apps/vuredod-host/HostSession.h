@@ -14,7 +14,9 @@
 
 namespace detail {
 
+class AlertSinks;
 class LineWriter;
+struct SinkPlan;
 
 // A manager that cannot be started; the message says why.
 class SessionError : public std::runtime_error {
@@ -24,7 +26,7 @@ public:
 
 // How fired alerts reach the output: not at all (they are only counted), as lines for people, as
 // tab-separated lines.
-enum class AlertOutput { None, Lines, Tsv };
+enum class AlertOutput { None, Lines, Tsv, Json };
 
 // The file whose latest save failed, and why, as one line for the user ("cannot save the history
 // to PATH: REASON"); empty when every save went through.
@@ -56,6 +58,12 @@ public:
     std::size_t Delivered() const { return m_deliveredBefore + m_player.Delivered(); }
     // Alerts the alert-data service handed out, printed or not.
     std::size_t Fired() const { return m_printer->Received(); }
+    // Connects the plan's sinks (none when it names none); their lines go to log, which must
+    // outlive the session.
+    void StartSinks(const SinkPlan& plan, LineWriter& log);
+    // Gives the sinks up to kSinkDrainLimit to carry on what they hold; their summary lines.
+    std::vector<std::string> FinishSinks();
+
     // What the user is to know of how the session started (a history set aside); empty when
     // nothing happened.
     const std::string& Notice() const { return m_notice; }
@@ -70,6 +78,7 @@ private:
     const std::string m_folder;
     HostManager m_manager;
     std::unique_ptr<AlertPrinter> m_printer;
+    std::unique_ptr<AlertSinks> m_sinks;
     bundled::FeedPlayer m_player;
     std::size_t m_deliveredBefore = 0;
     std::string m_notice;

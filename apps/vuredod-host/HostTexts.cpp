@@ -41,6 +41,7 @@ constexpr TextPair kTexts[] = {
     { HostText::Buy, "買進", "买进" },
     { HostText::Sell, "賣出", "卖出" },
     { HostText::MarketPrice, "市價", "市价" },
+    { HostText::OrderAction, "下單", "下单" },
 };
 
 // Rows in the order of the keys, so that a key is its row's index.

@@ -34,6 +34,7 @@ enum class HostText {
     Buy,
     Sell,
     MarketPrice,
+    OrderAction,
     Count // the number of texts
 };
 

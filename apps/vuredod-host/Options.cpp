@@ -94,6 +94,8 @@ HostOptions ParseOptions(const std::vector<std::string>& args)
             options.seed = ParseSeed(value());
         else if (name == "--lang")
             options.traditional = ParseLanguage(value());
+        else if (ParseSinkOption(name, inlineValue, args, i, options.sinks))
+            continue;
         else
             throw OptionError("unknown option '" + bundled::Excerpt(arg) + "' (see --help)");
     }
@@ -101,6 +103,8 @@ HostOptions ParseOptions(const std::vector<std::string>& args)
         throw OptionError("--headless and --screenshot are two different runs; give one");
     if (!options.screenshotFolder.empty() && !options.dataFolder.empty())
         throw OptionError("--screenshot plays in a data folder of its own; --data-folder is not for it");
+    if (options.tsv && options.sinks.json.value_or(false))
+        throw OptionError("--tsv and --json are two forms of the same lines; give one");
     if (options.quitAfterSession && (options.headless || !options.screenshotFolder.empty()))
         throw OptionError("--quit-after-session is for the windowed host; headless and screenshot runs end by themselves");
     return options;
@@ -138,7 +142,10 @@ std::string UsageText()
            "                     window's last choice, else zh_TW)\n"
            "  --tsv              one tab-separated line per alert: date, time, symbol ID, field, condition type,\n"
            "                     value 1, value 2, value; the summary goes to standard error\n"
-           "  --help             this text\n";
+           + SinkUsageText() +
+           "  --help             this text\n"
+           "\n"
+           "vuredod-host export-history | export-alerts | import-alerts FILE ... (see --help of each)\n";
 }
 
 } // namespace detail

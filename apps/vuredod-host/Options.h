@@ -1,6 +1,8 @@
 // The command line of vuredod-host: what a run is asked to do, and the usage text.
 #pragma once
 
+#include "apps/vuredod-host/SinkOptions.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -25,6 +27,8 @@ struct HostOptions {
     std::uint64_t seed = 1;
     // Set by --lang; without it the bundled host's own setting (VUREDOD_LANG, else Traditional).
     std::optional<bool> traditional;
+    // The alert sinks the command line names (SinkOptions.h).
+    SinkOptions sinks;
 };
 
 // A command line that cannot be run; the message names the option.

@@ -4,6 +4,7 @@
 #include "host/KTSymbolAlertData.h"
 #include "host/bundled/AlertCenter.h"
 #include "host/bundled/AlertDataCenterControl.h"
+#include "host/bundled/AlertRecord.h"
 #include "host/bundled/AlertService.h"
 #include "host/bundled/CallRegistry.h"
 #include "host/bundled/Exchanges.h"
@@ -50,27 +51,6 @@ std::size_t RecordSize(const AlertDataNotify::AlertData& record)
            + static_cast<std::size_t>(std::max(tickLen, 0));
 }
 
-// The member an item's value type selects, as the manager's value fill writes it.
-std::optional<double> ValueOf(const KTSymbolAlertCenterDataItem& item)
-{
-    switch (item.m_nValueType) {
-    case 1: return item.m_dLastPrice;
-    case 2: return item.m_dChange;
-    case 3: return item.m_dChangePercent;
-    case 4: return item.m_dTickVolume;
-    case 5: return item.m_dTotalVolume;
-    case 6: return item.m_dBid;
-    case 7: return item.m_dAsk;
-    case 8: return item.m_dTotalBidQty;
-    case 9: return item.m_dTotalAskQty;
-    case 10: return item.m_dInnerVolume;
-    case 11: return item.m_dOuterVolume;
-    case 12: return item.m_dInnerOuterRatio;
-    case 13: return item.m_dBasis;
-    default: return std::nullopt;
-    }
-}
-
 // The shortest text that reads back as the value, independent of the locale; without an exponent
 // unless the number is too long to write out (volumes in the millions must read as such).
 std::string NumberText(double value)
@@ -109,7 +89,7 @@ boost::shared_ptr<KTSymbolAlertCenterDataItem> BuildItem(IAlertMgr& manager, Ale
     const CString condition = manager.GetKTAlertCondition();
     item->m_sDirection = detail::DirectionText(condition.GetString(), manager.GetKTAlertField().GetString());
     item->m_sSource = detail::SourceText();
-    item->m_sDetail = DetailText(manager.GetKTAlertProvider(), condition, ValueOf(*item));
+    item->m_sDetail = DetailText(manager.GetKTAlertProvider(), condition, ItemValue(*item));
     return item;
 }
 

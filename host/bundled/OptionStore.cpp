@@ -26,6 +26,11 @@ bool ValidName(std::string_view name)
     });
 }
 
+bool IsTextOption(std::string_view name)
+{
+    return std::find(kTextOptionNames.begin(), kTextOptionNames.end(), name) != kTextOptionNames.end();
+}
+
 std::string_view Trim(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t\r");
@@ -79,6 +84,13 @@ public:
         return Write();
     }
 
+    std::vector<TextOption> Texts()
+    {
+        const std::lock_guard lock(m_mutex);
+        EnsureRead();
+        return m_texts;
+    }
+
     int Get(std::string_view name, int defaultValue)
     {
         const std::lock_guard lock(m_mutex);
@@ -100,6 +112,7 @@ private:
     {
         m_read = true;
         m_values.clear();
+        m_texts.clear();
         m_problems.clear();
         if (m_file.empty())
             return;
@@ -126,6 +139,10 @@ private:
                 continue;
             }
             const std::string_view name = Trim(text.substr(0, equals));
+            if (IsTextOption(name)) {
+                m_texts.push_back({ std::string(name), std::string(Trim(text.substr(equals + 1))), number });
+                continue;
+            }
             if (!ValidName(name)) {
                 problem("the option name is not letters, digits, '_' and '.'");
                 continue;
@@ -159,6 +176,8 @@ private:
         std::string text = "# Options of the bundled host, one name=value a line.\n";
         for (const auto& [name, value] : m_values)
             text += name + '=' + std::to_string(value) + '\n';
+        for (const TextOption& option : m_texts)
+            text += option.name + '=' + option.value + '\n';
         // A new file gets the mode the store's files were always created with (an ofstream's).
         std::string reason;
         if (!::detail::WriteFileAtomically(m_file.c_str(), text, reason, { .newFileMode = 0666 }))
@@ -170,6 +189,7 @@ private:
     bool m_read {};
     std::filesystem::path m_file;
     std::map<std::string, int> m_values;
+    std::vector<TextOption> m_texts;
     std::vector<std::string> m_problems;
     std::set<std::string> m_reported;
 };
@@ -198,6 +218,8 @@ std::vector<std::string> UseOptionsFile(const std::filesystem::path& file) { ret
 std::filesystem::path OptionsFile() { return TheStore().File(); }
 
 std::vector<std::string> OptionProblems() { return TheStore().Problems(); }
+
+std::vector<TextOption> TextOptions() { return TheStore().Texts(); }
 
 int AlertHistSysOption() { return detail::GetOption(kShowAlertHistDlgOption, 0); }
 

@@ -2,6 +2,7 @@
 // rewritten whole and atomically on every change.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +12,20 @@ namespace bundled {
 
 // The option the history window stores for its "do not show when triggered" box.
 inline constexpr std::string_view kShowAlertHistDlgOption = "m_bShowAlertHistDlg";
+
+// The options of the alert sinks, whose values are texts the host application reads and checks
+// itself. The store keeps their lines as they are, in the file's order (webhook may come on
+// several lines), and writes them back after the numbers.
+inline constexpr std::array<std::string_view, 8> kTextOptionNames {
+    "json", "notify", "on-alert", "on-alert-jobs", "on-alert-timeout", "webhook", "webhook-ca", "webhook-timeout",
+};
+
+// A text option's line: its value trimmed of blanks, and its line number in the file.
+struct TextOption {
+    std::string name;
+    std::string value;
+    int line {};
+};
 
 // $XDG_CONFIG_HOME/vuredod/host.conf, else ~/.config/vuredod/host.conf; empty when neither
 // variable names a folder.
@@ -26,6 +41,8 @@ std::vector<std::string> UseOptionsFile(const std::filesystem::path& file);
 std::filesystem::path OptionsFile();
 // The problems of the last read of the file.
 std::vector<std::string> OptionProblems();
+// The text options of the file, in its order.
+std::vector<TextOption> TextOptions();
 
 // The value that the host application hands to the alert manager's SetAlertHistSys at start:
 // what the history window last stored, 0 (show when triggered) when it never did.

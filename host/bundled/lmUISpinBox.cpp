@@ -2,6 +2,8 @@
 // arrows and the Up and Down keys, and DDX_SpinBox.
 #include "host/lmUI.h"
 
+#include "host/bundled/SpinText.h"
+
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/SpinButton.h"
 
@@ -165,4 +167,9 @@ void DDX_SpinBox(CDataExchange* dx, int idc, CLMSpinBox& box, int min, int max, 
     box.SetDP(decimals);
     box.SetRange(min, max);
     box.SetValue(value);
+}
+
+bool bundled::ParseSpinText(const std::string& text, int decimals, int& value)
+{
+    return ParseScaled(text, decimals, value);
 }
