@@ -13,6 +13,7 @@
 #include "apps/vuredod-host/Screenshot.h"
 #include "host/bundled/FeedFileSource.h"
 #include "host/bundled/FeedStreamSource.h"
+#include "host/bundled/PrefetchSource.h"
 #include "host/bundled/RecordingSource.h"
 #include "host/bundled/SimulatedSession.h"
 #include "host/bundled/SymbolDirectory.h"
@@ -53,7 +54,8 @@ struct RunInput {
 // A stream plays as it arrives, its bad lines reported on err as they come and skipped. A feed
 // file is read through once here, every line read and built and none kept, so that a bad line is
 // refused before anything plays; the player reads it again as it plays, from a source of its own
-// so that the summary counts what the play left out.
+// so that the summary counts what the play left out, read ahead on a thread of its own while the
+// manager takes the records.
 void OpenFeed(const HostOptions& options, std::FILE* err, RunInput& input)
 {
     if (bundled::IsFeedStream(options.feed)) {
@@ -69,7 +71,7 @@ void OpenFeed(const HostOptions& options, std::FILE* err, RunInput& input)
     bundled::CheckRecords(check);
     auto feed = std::make_unique<bundled::FeedFileSource>(options.feed, options.feedFormat);
     input.counts = feed->Counts();
-    input.records = std::move(feed);
+    input.records = std::make_unique<bundled::PrefetchSource>(std::move(feed));
 }
 
 void OpenSession(const HostOptions& options, std::FILE* err, RunInput& input)

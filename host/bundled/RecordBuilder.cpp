@@ -222,13 +222,20 @@ void FillDefaults(const Layout& layout, unsigned char* body)
     }
 }
 
+// Apart from Checked, so that the check of every member stays a few instructions inline.
+[[noreturn, gnu::cold, gnu::noinline]] void CannotHold(std::int32_t field, double value)
+{
+    throw RecordBuildError("field " + std::to_string(field) + " cannot hold " + Number(value));
+}
+
 template <typename T>
-T Checked(double value, std::int32_t field)
+[[gnu::always_inline]] inline T Checked(double value, std::int32_t field)
 {
     constexpr auto low = static_cast<double>(std::numeric_limits<T>::min());
     constexpr auto high = static_cast<double>(std::numeric_limits<T>::max());
-    if (!(value >= low && value <= high) || value != std::trunc(value))
-        throw RecordBuildError("field " + std::to_string(field) + " cannot hold " + Number(value));
+    // In range, the conversion truncates: it gives the value back only for a whole number.
+    if (!(value >= low && value <= high) || static_cast<double>(static_cast<T>(value)) != value)
+        CannotHold(field, value);
     return static_cast<T>(value);
 }
 

@@ -5,6 +5,7 @@
 #include "host/bundled/RecordBuilder.h"
 #include "host/bundled/SymbolDirectory.h"
 
+#include <bitset>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -16,16 +17,34 @@ namespace {
 
 constexpr std::size_t kSuffixBytes = 3; // ".TW": the exchange's securities are listed on exchange 1
 constexpr std::int32_t kFilePriceDecimals = 2;
+// The cache of codes: a table probed linearly, filled to three quarters at most (an exchange lists
+// a few thousand securities); codes beyond that are looked up in the directory each time.
+constexpr int kCachedCodeBits = 13;
+constexpr std::size_t kCachedCodes = (std::size_t { 1 } << kCachedCodeBits) / 4 * 3;
 
-// The record types of a security: those the simulated session gives a symbol of its type.
+// The record types of a security, those the simulated session gives a symbol of its type, and the
+// fields each holds (every field given here is below 1024), looked up once rather than per field.
 struct RecordTypes {
+    static constexpr std::int32_t kFields = 1024;
     std::int32_t quote;
     std::int32_t tick;
+    std::bitset<kFields> quoteHolds;
+    std::bitset<kFields> tickHolds;
+
+    RecordTypes(std::int32_t quoteType, std::int32_t tickType) : quote(quoteType), tick(tickType)
+    {
+        for (std::int32_t field = 0; field < kFields; ++field) {
+            quoteHolds[static_cast<std::size_t>(field)] = QuoteTypeHolds(quote, field);
+            tickHolds[static_cast<std::size_t>(field)] = TickTypeHolds(tick, field);
+        }
+    }
 };
 
-RecordTypes TypesOf(const SymbolRecord& symbol)
+const RecordTypes& TypesOf(const SymbolRecord& symbol)
 {
-    return symbol.symbolType == kLotAndShare ? RecordTypes { 5, 10 } : RecordTypes { 2, 1 };
+    static const RecordTypes listed(2, 1);
+    static const RecordTypes lotsAndShares(5, 10);
+    return symbol.symbolType == kLotAndShare ? lotsAndShares : listed;
 }
 
 std::int64_t PowerOfTen(std::int32_t exponent)
@@ -65,7 +84,7 @@ std::int32_t RawPrice(std::int32_t hundredths, const SymbolRecord& symbol, const
 } // namespace
 
 SnapshotDecoder::SnapshotDecoder(const SymbolDirectory& directory, std::shared_ptr<FeedCounts> counts)
-    : m_directory(directory), m_counts(std::move(counts))
+    : m_directory(directory), m_counts(std::move(counts)), m_codes(std::size_t { 1 } << kCachedCodeBits)
 {
     if (m_counts == nullptr)
         throw std::invalid_argument("a snapshot decoder needs its counts");
@@ -93,15 +112,33 @@ std::int64_t SnapshotDecoder::EpochOf(std::int32_t date, std::int32_t time)
     return m_hourEpoch + time / 100 % 100 * 60 + time % 100;
 }
 
+const SymbolRecord* SnapshotDecoder::Find(std::string_view code)
+{
+    // A code has at most six bytes: with its length in the top byte, it is a key of its own.
+    std::uint64_t key = std::uint64_t { code.size() } << 56;
+    std::memcpy(&key, code.data(), code.size());
+    const std::size_t mask = m_codes.size() - 1;
+    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - kCachedCodeBits));
+    for (; m_codes[at].key != 0; at = (at + 1) & mask)
+        if (m_codes[at].key == key)
+            return m_codes[at].symbol;
+    char id[SnapshotLayout::kCodeWidth + kSuffixBytes];
+    std::memcpy(id, code.data(), code.size());
+    std::memcpy(id + code.size(), ".TW", kSuffixBytes);
+    const SymbolRecord* const symbol = m_directory.Find(std::string_view(id, code.size() + kSuffixBytes));
+    if (m_cachedCodes < kCachedCodes) {
+        m_codes[at] = { key, symbol };
+        ++m_cachedCodes;
+    }
+    return symbol;
+}
+
 bool SnapshotDecoder::Decode(std::string_view line, TimedRecord& record)
 {
     // A file holds every listed security, many of which a directory may not know: those are read
     // (a bad record is bad whoever it is of) and counted.
     const SnapshotRecord snapshot = ReadSnapshotRecord(line);
-    char id[SnapshotLayout::kCodeWidth + kSuffixBytes];
-    std::memcpy(id, snapshot.code.data(), snapshot.code.size());
-    std::memcpy(id + snapshot.code.size(), ".TW", kSuffixBytes);
-    const SymbolRecord* const symbol = m_directory.Find(std::string_view(id, snapshot.code.size() + kSuffixBytes));
+    const SymbolRecord* const symbol = Find(snapshot.code);
     if (symbol == nullptr) {
         m_counts->unknownSecurities.fetch_add(1, std::memory_order_relaxed);
         return false;
@@ -154,7 +191,7 @@ void SnapshotDecoder::Fill(const SnapshotRecord& snapshot, const SymbolRecord& s
             ++day.trades;
     }
 
-    const RecordTypes types = TypesOf(symbol);
+    const RecordTypes& types = TypesOf(symbol);
     const bool oddShares = symbol.symbolType == kLotAndShare;
     FeedEvent& event = m_event;
     event.time = snapshot.time;
@@ -166,11 +203,11 @@ void SnapshotDecoder::Fill(const SnapshotRecord& snapshot, const SymbolRecord& s
     event.quoteFields.clear();
     event.tickFields.clear();
     const auto quote = [&event, &types](std::int32_t field, std::int64_t value) {
-        if (QuoteTypeHolds(types.quote, field))
+        if (types.quoteHolds[static_cast<std::size_t>(field)])
             event.quoteFields.emplace_back(field, static_cast<double>(value));
     };
     const auto tick = [&event, &types](std::int32_t field, std::int64_t value) {
-        if (TickTypeHolds(types.tick, field))
+        if (types.tickHolds[static_cast<std::size_t>(field)])
             event.tickFields.emplace_back(field, static_cast<std::int32_t>(value));
     };
 

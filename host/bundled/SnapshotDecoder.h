@@ -49,6 +49,13 @@ private:
         Book book;               // as last shown
     };
 
+    // A recent code's symbol, or null for a code the directory does not know.
+    struct CachedCode {
+        std::uint64_t key = 0; // the code's bytes and its length; 0 for an empty slot
+        const SymbolRecord* symbol = nullptr;
+    };
+
+    const SymbolRecord* Find(std::string_view code);
     void Fill(const SnapshotRecord& snapshot, const SymbolRecord& symbol, SecurityDay& day);
     // Seconds since 1970 of a local date and clock time.
     std::int64_t EpochOf(std::int32_t date, std::int32_t time);
@@ -56,6 +63,9 @@ private:
     const SymbolDirectory& m_directory;
     const std::shared_ptr<FeedCounts> m_counts;
     std::vector<SecurityDay> m_days; // by the symbol's place in the directory
+    // Most records find their security here without a look-up by text; the table's size is fixed.
+    std::vector<CachedCode> m_codes;
+    std::size_t m_cachedCodes = 0;
     FeedEvent m_event;
     // mktime of the last date and hour asked: a day's records need it once an hour.
     std::int64_t m_hourKey = -1;

@@ -3,6 +3,8 @@
 
 #include "host/bundled/Excerpt.h"
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -24,11 +26,49 @@ bool AllDigits(std::string_view text)
     return !text.empty();
 }
 
-// A field of at most nine digits, all of them digits (the file pads numbers with zeros). The
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+// Eight bytes of the line from at, the first in the lowest byte.
+std::uint64_t Load8(std::string_view line, std::size_t at)
+{
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, line.data() + at, sizeof bytes);
+    return bytes;
+}
+
+// Whether each of eight bytes is an ASCII digit: its high nibble is 3, and adding 6 leaves it so
+// (which '0' to '9' do and ':' to '?' do not). Once every high nibble is 3 no addition carries.
+bool EightDigits(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kHigh = 0xF0 * kEveryByte;
+    constexpr std::uint64_t kThree = 0x30 * kEveryByte;
+    return (bytes & kHigh) == kThree && ((bytes + 0x06 * kEveryByte) & kHigh) == kThree;
+}
+
+// The number that eight ASCII digits write: pairs, then fours, then the whole, each step one
+// multiplication over all lanes.
+std::int32_t EightDigitsValue(std::uint64_t bytes)
+{
+    bytes -= 0x30 * kEveryByte;
+    bytes = bytes * 10 + (bytes >> 8);
+    bytes = ((bytes & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))
+             + ((bytes >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))
+            >> 32;
+    return static_cast<std::int32_t>(bytes);
+}
+
+// A field of at most eight digits, all of them digits (the file pads numbers with zeros). Fields
+// of six or eight digits are read eight bytes at once (a six-digit field with the two bytes before
+// it, taken as zeros); a record has every one in its length, and bytes before the prices. The
 // field's name is made only for the message, so that a good record builds no text.
 template <typename Name>
 std::int32_t Digits(std::string_view line, std::size_t at, std::size_t width, const Name& name)
 {
+    if (width == 8 || (width == 6 && at >= 2)) {
+        const std::uint64_t bytes = width == 8 ? Load8(line, at) : (Load8(line, at - 2) & ~0xFFFFULL) | 0x3030ULL;
+        if (EightDigits(bytes))
+            return EightDigitsValue(bytes);
+    }
     const std::string_view text = line.substr(at, width);
     std::int32_t value = 0;
     for (const char c : text) {
@@ -47,10 +87,10 @@ std::int32_t Digits(std::string_view line, std::size_t at, std::size_t width, co
 
 std::string FlagText(char c) { return c >= ' ' && c < 0x7f ? "'" + std::string(1, c) + "'" : "byte " + std::to_string(static_cast<unsigned char>(c)); }
 
-template <typename Flag>
-Flag OneOf(char c, std::string_view allowed, const char* what, const char* meaning)
+template <typename Flag, std::size_t N>
+[[gnu::always_inline]] inline Flag OneOf(char c, const char (&allowed)[N], const char* what, const char* meaning)
 {
-    if (allowed.find(c) == std::string_view::npos)
+    if (std::string_view(allowed, N - 1).find(c) == std::string_view::npos)
         throw std::invalid_argument(std::string(what) + " " + FlagText(c) + " is not " + meaning);
     return static_cast<Flag>(c);
 }
