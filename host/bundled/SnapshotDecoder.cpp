@@ -135,6 +135,8 @@ const SymbolRecord* SnapshotDecoder::Find(std::string_view code)
 
 bool SnapshotDecoder::Decode(std::string_view line, TimedRecord& record)
 {
+    if (line.empty() || line == "\r")
+        return false;
     // A file holds every listed security, many of which a directory may not know: those are read
     // (a bad record is bad whoever it is of) and counted.
     const SnapshotRecord snapshot = ReadSnapshotRecord(line);
