@@ -11,6 +11,8 @@ PrefetchSource::PrefetchSource(std::unique_ptr<RecordSource> source, std::size_t
 {
     if (m_source == nullptr || depth == 0)
         throw std::invalid_argument("reading ahead needs a record source and a depth");
+    if (m_source->Live())
+        throw std::invalid_argument("a live source is read as it comes, not ahead");
 }
 
 PrefetchSource::~PrefetchSource() { Halt(); }
@@ -35,8 +37,6 @@ void PrefetchSource::Halt()
         m_halting = true;
     }
     m_changed.notify_all();
-    // A stream's reader may be waiting for input.
-    m_source->Interrupt();
     m_reader.join();
 }
 

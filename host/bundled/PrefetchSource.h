@@ -18,7 +18,8 @@ namespace bundled {
 class PrefetchSource final : public RecordSource {
 public:
     // Reads at most depth records ahead of the one last given. Throws std::invalid_argument for a
-    // null source or a depth of 0.
+    // null source, a live one (a stream is read as it comes, and what was read ahead of a stop
+    // could not be given back to it) or a depth of 0.
     explicit PrefetchSource(std::unique_ptr<RecordSource> source, std::size_t depth = 256);
     // Stops the reading thread.
     ~PrefetchSource() override;
@@ -30,8 +31,6 @@ public:
     // The records in the source's order. A failure of the source is thrown here when its place
     // comes, after every record the source gave before it.
     const TimedRecord* Next() override;
-    bool Live() const override { return m_source->Live(); }
-    void Interrupt() override { m_source->Interrupt(); }
 
 private:
     void Start();

@@ -165,8 +165,7 @@ TEST_F(FeedStreamTest, LinesPlayAsTheyArriveAndABadOneIsSkippedWithItsLineNumber
 TEST_F(FeedStreamTest, StopEndsTheWaitForInputAndTheNextStartGoesOnWithTheStream)
 {
     Pipe pipe;
-    bundled::FeedPlayer player(std::make_unique<bundled::PrefetchSource>(
-        std::make_unique<bundled::FeedStreamSource>(pipe.TakeReader(), "the pipe", bundled::FeedFormat::Detect, nullptr)));
+    bundled::FeedPlayer player(std::make_unique<bundled::FeedStreamSource>(pipe.TakeReader(), "the pipe", bundled::FeedFormat::Detect, nullptr));
     player.Start(0);
     pipe.Write(TradeLine("09:00:00", 1));
     ASSERT_TRUE(SeesWithin(1));
@@ -237,4 +236,8 @@ TEST(PrefetchSource, KeepsTheOrderTheFailuresPlaceAndRewinds)
     }
     EXPECT_EQ(bundled::CheckRecords(*std::make_unique<bundled::PrefetchSource>(std::make_unique<CountingSource>(7, 0), 2)), 7u);
     EXPECT_THROW(bundled::PrefetchSource(nullptr), std::invalid_argument);
+    Pipe pipe;
+    EXPECT_THROW(bundled::PrefetchSource(std::make_unique<bundled::FeedStreamSource>(pipe.TakeReader(), "the pipe",
+                                                                                     bundled::FeedFormat::Feed, nullptr)),
+                 std::invalid_argument);
 }
