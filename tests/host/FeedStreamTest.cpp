@@ -124,8 +124,11 @@ private:
 std::vector<std::int32_t> TickNumbers(bundled::RecordSource& source, int most = 1 << 30)
 {
     std::vector<std::int32_t> numbers;
-    for (const bundled::TimedRecord* record = nullptr; most-- > 0 && (record = source.Next()) != nullptr;)
-        numbers.push_back(reinterpret_cast<const AlertDataNotify::AlertData*>(record->bytes.data())->nTickNo);
+    for (const bundled::TimedRecord* record = nullptr; most-- > 0 && (record = source.Next()) != nullptr;) {
+        // Read by value: the record is packed, so its members may not be bound to references.
+        const std::int32_t tickNo = reinterpret_cast<const AlertDataNotify::AlertData*>(record->bytes.data())->nTickNo;
+        numbers.push_back(tickNo);
+    }
     return numbers;
 }
 

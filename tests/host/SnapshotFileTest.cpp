@@ -250,11 +250,16 @@ TEST(SnapshotFile, ADayOfRecordsOfEveryKindBecomesTheProxysRecords)
             const auto* p = Header(record);
             const int date = std::stoi(step.record.date);
             const int time = std::stoi(step.record.time.substr(0, 6));
-            EXPECT_EQ(p->nKind, step.kind);
+            // Read by value: the record is packed, so its members may not be bound to references.
+            const std::int32_t kind = p->nKind;
+            const std::int32_t exchange = p->nExchange;
+            const std::int32_t recordTime = p->nTime;
+            const std::int32_t tickNo = p->nTickNo;
+            EXPECT_EQ(kind, step.kind);
             EXPECT_EQ(std::string(p->szCode), "2330");
-            EXPECT_EQ(p->nExchange, 1);
-            EXPECT_EQ(p->nTime, time);
-            EXPECT_EQ(p->nTickNo, step.tickNo);
+            EXPECT_EQ(exchange, 1);
+            EXPECT_EQ(recordTime, time);
+            EXPECT_EQ(tickNo, step.tickNo);
             EXPECT_EQ(GetQuoteInt(p, 3), LocalEpoch(date, time));
             EXPECT_EQ(GetQuoteInt(p, 6), 104500);
             EXPECT_EQ(GetQuoteInt(p, 82), 104500);
@@ -288,8 +293,10 @@ TEST(SnapshotFile, ASecurityOfLotsAndOddSharesGetsItsOwnRecordTypes)
     bundled::TimedRecord record;
     ASSERT_TRUE(decoder.Decode(Line(r, false), record));
     const auto* p = Header(record);
-    EXPECT_EQ(p->nQuoteType, 5);
-    EXPECT_EQ(p->nTickType, 10);
+    const std::int32_t quoteType = p->nQuoteType;
+    const std::int32_t tickType = p->nTickType;
+    EXPECT_EQ(quoteType, 5);
+    EXPECT_EQ(tickType, 10);
     EXPECT_EQ(GetTickInt(p, 48), 2230);
     EXPECT_EQ(GetTickInt(p, 51), 40);
     EXPECT_EQ(GetTickInt(p, 229), 0);
