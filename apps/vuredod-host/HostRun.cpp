@@ -5,16 +5,19 @@
 #include "apps/vuredod-host/DataFolder.h"
 #include "apps/vuredod-host/DataFolderLock.h"
 #include "apps/vuredod-host/HostApplication.h"
+#include "apps/vuredod-host/HostCommands.h"
 #include "apps/vuredod-host/HostSession.h"
 #include "apps/vuredod-host/LanguageSetting.h"
 #include "apps/vuredod-host/LineWriter.h"
 #include "apps/vuredod-host/MainWindow.h"
 #include "apps/vuredod-host/Options.h"
 #include "apps/vuredod-host/Screenshot.h"
-#include "apps/vuredod-host/HostCommands.h"
 #include "apps/vuredod-host/SinkOptions.h"
 #include "host/bundled/FeedFileSource.h"
+#include "host/bundled/FeedStreamSource.h"
 #include "host/bundled/OptionStore.h"
+#include "host/bundled/PrefetchSource.h"
+#include "host/bundled/RecordingSource.h"
 #include "host/bundled/SimulatedSession.h"
 #include "host/bundled/SymbolDirectory.h"
 #include "manager/CVuRedodMgr.h"
@@ -25,7 +28,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace detail {
 namespace {
@@ -39,44 +44,81 @@ int Fail(std::FILE* err, const std::string& message)
     return kUnusable;
 }
 
-// A feed file is read through once here, every line parsed and built and none kept, so that a bad
-// line is refused before anything plays; the player reads it again as it plays.
-std::unique_ptr<bundled::RecordSource> SessionRecords(const HostOptions& options)
-{
-    if (!options.feed.empty()) {
-        auto feed = std::make_unique<bundled::FeedFileSource>(options.feed);
-        bundled::CheckRecords(*feed);
-        return feed;
-    }
-    bundled::SessionOptions session;
-    session.seed = options.seed;
-    return std::make_unique<bundled::VectorRecordSource>(
-        bundled::BuildSession(bundled::SimulatedSession(bundled::CurrentDirectory(), session).Events()));
-}
-
-std::string Summary(std::size_t delivered, std::size_t fired, double seconds)
-{
-    char text[256];
-    const double rate = seconds > 0.0 ? static_cast<double>(delivered) / seconds : 0.0;
-    std::snprintf(text, sizeof text, "summary: %zu records delivered, %zu alerts fired, %.0f records per second, %.3f s elapsed",
-                  delivered, fired, rate, seconds);
-    return text;
-}
-
 struct RunInput {
     std::unique_ptr<bundled::RecordSource> records;
+    // What the feed left out, for the summary; null for the simulated session.
+    std::shared_ptr<const bundled::FeedCounts> counts;
+    bool live = false;
     std::string folder;
     // Held until the run has ended and the history window has saved the day's alerts.
     DataFolderLock lock;
     SinkPlan sinks;
 };
 
+// A stream plays as it arrives, its bad lines reported on err as they come and skipped. A feed
+// file is read through once here, every line read and built and none kept, so that a bad line is
+// refused before anything plays; the player reads it again as it plays, from a source of its own
+// so that the summary counts what the play left out, read ahead on a thread of its own while the
+// manager takes the records.
+void OpenFeed(const HostOptions& options, std::FILE* err, RunInput& input)
+{
+    if (bundled::IsFeedStream(options.feed)) {
+        auto stream = bundled::FeedStreamSource::Open(options.feed, options.feedFormat, [err](const std::string& message) {
+            std::fprintf(err, "vuredod-host: %s; the line is skipped\n", message.c_str());
+        });
+        input.counts = stream->Counts();
+        input.live = true;
+        input.records = std::move(stream);
+        return;
+    }
+    bundled::FeedFileSource check(options.feed, options.feedFormat);
+    bundled::CheckRecords(check);
+    auto feed = std::make_unique<bundled::FeedFileSource>(options.feed, options.feedFormat);
+    input.counts = feed->Counts();
+    input.records = std::make_unique<bundled::PrefetchSource>(std::move(feed));
+}
+
+void OpenSession(const HostOptions& options, std::FILE* err, RunInput& input)
+{
+    if (!options.feed.empty()) {
+        OpenFeed(options, err, input);
+    } else {
+        bundled::SessionOptions session;
+        session.seed = options.seed;
+        input.records = std::make_unique<bundled::VectorRecordSource>(
+            bundled::BuildSession(bundled::SimulatedSession(bundled::CurrentDirectory(), session).Events()));
+    }
+    if (options.record.empty())
+        return;
+    // The recording is emptied as it opens: it must not be the feed being played.
+    std::error_code error;
+    if (!options.feed.empty() && std::filesystem::equivalent(options.record, options.feed, error))
+        throw std::runtime_error("--record " + options.record + " is the feed itself");
+    input.records = std::make_unique<bundled::RecordingSource>(std::move(input.records), options.record);
+}
+
+std::string Summary(std::size_t delivered, std::size_t fired, double seconds, const RunInput& input)
+{
+    char text[256];
+    const double rate = seconds > 0.0 ? static_cast<double>(delivered) / seconds : 0.0;
+    std::snprintf(text, sizeof text, "summary: %zu records delivered, %zu alerts fired, %.0f records per second, %.3f s elapsed",
+                  delivered, fired, rate, seconds);
+    std::string summary = text;
+    if (input.counts != nullptr) {
+        if (input.live)
+            summary += ", " + std::to_string(input.counts->skippedLines.load()) + " lines skipped";
+        if (const std::size_t unknown = input.counts->unknownSecurities.load(); unknown > 0)
+            summary += ", " + std::to_string(unknown) + " records of unknown securities skipped";
+    }
+    return summary;
+}
+
 // Plays one session through play, which runs the event loop, then prints the summary of every
 // record the session delivered.
 template <class Play>
 int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, std::FILE* err, Play play)
 {
-    LineWriter alerts(out);
+    LineWriter alerts(out, input.live);
     // Lines for scripts keep standard output to themselves.
     LineWriter summaryOut(options.tsv || input.sinks.json ? err : out);
     LineWriter sinkLog(err);
@@ -105,7 +147,7 @@ int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, 
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start - draining;
     alerts.Flush();
-    summaryOut.Write(Summary(delivered, fired, elapsed.count()));
+    summaryOut.Write(Summary(delivered, fired, elapsed.count(), input));
     for (const std::string& line : sinkSummary)
         summaryOut.Write("summary: " + line);
     summaryOut.Flush();
@@ -186,7 +228,7 @@ int RunHost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     try {
         if (!options.symbols.empty())
             bundled::InstallDirectory(bundled::SymbolDirectory::LoadFile(options.symbols));
-        input.records = SessionRecords(options);
+        OpenSession(options, err, input);
         if (screenshot)
             return RunScreenshot(options, std::move(input.records), out, err);
         std::vector<std::string> problems;

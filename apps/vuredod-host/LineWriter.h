@@ -10,7 +10,9 @@ namespace detail {
 
 class LineWriter {
 public:
-    explicit LineWriter(std::FILE* stream) : m_stream(stream) {}
+    // With flushEachLine every line goes out as it is written (alerts of a live stream must reach
+    // a pipe while the stream goes on); otherwise the stream's buffering decides.
+    explicit LineWriter(std::FILE* stream, bool flushEachLine = false) : m_stream(stream), m_flushEachLine(flushEachLine) {}
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
@@ -21,6 +23,7 @@ public:
 private:
     std::mutex m_mutex;
     std::FILE* m_stream;
+    const bool m_flushEachLine;
 };
 
 } // namespace detail

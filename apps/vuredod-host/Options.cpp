@@ -39,6 +39,15 @@ bool ParseLanguage(const std::string& text)
     throw OptionError("--lang needs zh_TW or zh_CN, not '" + bundled::Excerpt(text) + "'");
 }
 
+bundled::FeedFormat ParseFeedFormat(const std::string& text)
+{
+    if (text == "feed")
+        return bundled::FeedFormat::Feed;
+    if (text == "twse-dsp")
+        return bundled::FeedFormat::TwseDsp;
+    throw OptionError("--feed-format needs feed or twse-dsp, not '" + bundled::Excerpt(text) + "'");
+}
+
 std::string NonEmpty(const std::string& name, const std::string& value)
 {
     if (value.empty())
@@ -51,6 +60,7 @@ std::string NonEmpty(const std::string& name, const std::string& value)
 HostOptions ParseOptions(const std::vector<std::string>& args)
 {
     HostOptions options;
+    bool formatGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string name = arg;
@@ -86,6 +96,12 @@ HostOptions ParseOptions(const std::vector<std::string>& args)
             options.dataFolder = NonEmpty(name, value());
         else if (name == "--feed")
             options.feed = NonEmpty(name, value());
+        else if (name == "--feed-format") {
+            options.feedFormat = ParseFeedFormat(value());
+            formatGiven = true;
+        }
+        else if (name == "--record")
+            options.record = NonEmpty(name, value());
         else if (name == "--symbols")
             options.symbols = NonEmpty(name, value());
         else if (name == "--pace")
@@ -105,6 +121,13 @@ HostOptions ParseOptions(const std::vector<std::string>& args)
         throw OptionError("--screenshot plays in a data folder of its own; --data-folder is not for it");
     if (options.tsv && options.sinks.json.value_or(false))
         throw OptionError("--tsv and --json are two forms of the same lines; give one");
+    if (formatGiven && options.feed.empty())
+        throw OptionError("--feed-format is for the lines of --feed");
+    // A screenshot run plays once for each language, each in a program of its own.
+    if (!options.screenshotFolder.empty() && options.feed == "-")
+        throw OptionError("--screenshot plays its session once for each language; it needs a feed file, not standard input");
+    if (!options.screenshotFolder.empty() && !options.record.empty())
+        throw OptionError("--record is for the session of a headless or windowed run, not for --screenshot");
     if (options.quitAfterSession && (options.headless || !options.screenshotFolder.empty()))
         throw OptionError("--quit-after-session is for the windowed host; headless and screenshot runs end by themselves");
     return options;
@@ -133,7 +156,12 @@ std::string UsageText()
            "                     windowed: quit when the session has played to its end\n"
            "  --data-folder DIR  the folder of AlertList.xml (default $XDG_DATA_HOME/vuredod/demo,\n"
            "                     else ~/.local/share/vuredod/demo); seeded with a sample when it has none\n"
-           "  --feed FILE        play a feed file instead of the built-in simulated session\n"
+           "  --feed FILE        play a feed file instead of the built-in simulated session; - (standard\n"
+           "                     input) or a named pipe is played line by line as it arrives\n"
+           "  --feed-format feed|twse-dsp\n"
+           "                     feed lines, or the exchange's snapshot records (dspYYYYMMDD); by default\n"
+           "                     told apart by the first line\n"
+           "  --record FILE      write every record played to FILE as feed lines, for a later --feed\n"
            "  --symbols FILE     a symbol directory in place of the bundled one\n"
            "  --pace X           1 plays at the records' real time, 2 twice as fast, 0 as fast as possible;\n"
            "                     default 1 in windows, else 0\n"

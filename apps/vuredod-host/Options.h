@@ -2,6 +2,7 @@
 #pragma once
 
 #include "apps/vuredod-host/SinkOptions.h"
+#include "host/bundled/RecordDecoder.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,10 @@ struct HostOptions {
     // Non-empty: render the windows to PNG files in this folder and quit.
     std::string screenshotFolder;
     std::string dataFolder; // empty: the default demo folder
-    std::string feed;       // empty: the built-in simulated session
+    std::string feed;       // empty: the built-in simulated session; "-" standard input
+    // How the feed's lines read; Detect tells snapshot records from feed lines by the first line.
+    bundled::FeedFormat feedFormat = bundled::FeedFormat::Detect;
+    std::string record;     // non-empty: every record played is written to this feed file
     std::string symbols;    // empty: the bundled symbol directory
     // 0 as fast as possible, 1 real time; unset: as fast as possible headless, real time in windows.
     std::optional<double> pace;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
 namespace bundled {
 namespace {
@@ -29,19 +28,21 @@ bool HasDuplicate(const Fields& fields)
     return false;
 }
 
-std::string Number(double value)
+// Shortest text that reads back to the same number, as from_chars reads it.
+template <typename Number>
+void AppendNumber(std::string& out, Number value)
 {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    out.append(text, result.ptr);
 }
 
-void WriteTime(std::ostringstream& out, std::int32_t time)
+void AppendTime(std::string& out, std::int32_t time)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(time / 10000), static_cast<int>(time / 100 % 100),
-                  static_cast<int>(time % 100));
-    out << text;
+    const int length = std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(time / 10000),
+                                     static_cast<int>(time / 100 % 100), static_cast<int>(time % 100));
+    out.append(text, static_cast<std::size_t>(length));
 }
 
 std::string EventNumber(std::size_t index) { return "event " + std::to_string(index + 1); }
@@ -101,31 +102,55 @@ ParsedFeed ParseFeedLines(std::string_view text)
 
 std::vector<FeedEvent> ParseFeed(std::string_view text) { return ParseFeedLines(text).events; }
 
+std::string_view FeedHeaderLine()
+{
+    return "# time symbol kind quote-type tick-type tick-number quote-field=value... tick-field t<id>=value...\n";
+}
+
+void AppendFeedLine(const FeedEvent& event, std::string& out)
+{
+    if (!IsClockTime(event.time))
+        throw std::invalid_argument("time " + std::to_string(event.time) + " is no clock time");
+    if (!IsFeedSymbolId(event.symbolId))
+        throw std::invalid_argument("symbol ID " + QuotedExcerpt(event.symbolId) + " is not code.suffix");
+    if (HasDuplicate(event.quoteFields) || HasDuplicate(event.tickFields))
+        throw std::invalid_argument("a field is given twice");
+    for (const auto& [field, value] : event.quoteFields)
+        if (!std::isfinite(value))
+            throw std::invalid_argument("field " + std::to_string(field) + " is not finite");
+    AppendTime(out, event.time);
+    out += ' ';
+    out += event.symbolId;
+    for (const std::int32_t number : { event.kind, event.quoteType, event.tickType, event.tickNo }) {
+        out += ' ';
+        AppendNumber(out, number);
+    }
+    for (const auto& [field, value] : event.quoteFields) {
+        out += ' ';
+        AppendNumber(out, field);
+        out += '=';
+        AppendNumber(out, value);
+    }
+    for (const auto& [field, value] : event.tickFields) {
+        out += " t";
+        AppendNumber(out, field);
+        out += '=';
+        AppendNumber(out, value);
+    }
+    out += '\n';
+}
+
 std::string WriteFeed(const std::vector<FeedEvent>& events)
 {
-    std::ostringstream out;
-    out << "# time symbol kind quote-type tick-type tick-number quote-field=value... tick-field t<id>=value...\n";
+    std::string out(FeedHeaderLine());
     for (std::size_t i = 0; i < events.size(); ++i) {
-        const FeedEvent& event = events[i];
-        if (!IsClockTime(event.time))
-            throw std::invalid_argument(EventNumber(i) + ": time " + std::to_string(event.time) + " is no clock time");
-        if (!IsFeedSymbolId(event.symbolId))
-            throw std::invalid_argument(EventNumber(i) + ": symbol ID " + QuotedExcerpt(event.symbolId) + " is not code.suffix");
-        if (HasDuplicate(event.quoteFields) || HasDuplicate(event.tickFields))
-            throw std::invalid_argument(EventNumber(i) + ": a field is given twice");
-        WriteTime(out, event.time);
-        out << ' ' << event.symbolId << ' ' << event.kind << ' ' << event.quoteType << ' ' << event.tickType << ' '
-            << event.tickNo;
-        for (const auto& [field, value] : event.quoteFields) {
-            if (!std::isfinite(value))
-                throw std::invalid_argument(EventNumber(i) + ": field " + std::to_string(field) + " is not finite");
-            out << ' ' << field << '=' << Number(value);
+        try {
+            AppendFeedLine(events[i], out);
+        } catch (const std::invalid_argument& error) {
+            throw std::invalid_argument(EventNumber(i) + ": " + error.what());
         }
-        for (const auto& [field, value] : event.tickFields)
-            out << " t" << field << '=' << value;
-        out << '\n';
     }
-    return out.str();
+    return out;
 }
 
 std::vector<TimedRecord> BuildRecords(const ParsedFeed& feed) { return BuildAll(feed.events, &feed.lines); }

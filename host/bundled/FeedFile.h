@@ -38,6 +38,12 @@ std::vector<FeedEvent> ParseFeed(std::string_view text);
 // no feed line can express (a time that is no clock time, a symbol ID with blanks, ...).
 std::string WriteFeed(const std::vector<FeedEvent>& events);
 
+// The comment line that a written feed begins with, '\n' included.
+std::string_view FeedHeaderLine();
+// One event's line of a written feed, '\n' included, appended to out; throws std::invalid_argument
+// (without the event's number) where WriteFeed would, and then appends nothing.
+void AppendFeedLine(const FeedEvent& event, std::string& out);
+
 // The records of the events, all or none: a FeedError names the line of the first event that
 // cannot be built (for bare events, its position counted from 1).
 std::vector<TimedRecord> BuildRecords(const ParsedFeed& feed);

@@ -77,6 +77,7 @@ void FeedPlayer::Stop()
         m_stopping = true;
         m_changed.notify_all();
     }
+    m_source->Interrupt();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -111,6 +112,12 @@ std::string FeedPlayer::Error() const
     return m_error;
 }
 
+bool FeedPlayer::Stopping() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_stopping;
+}
+
 void FeedPlayer::SetFinishCallback(std::function<void()> finished)
 {
     const std::lock_guard lock(m_mutex);
@@ -141,6 +148,8 @@ bool FeedPlayer::WaitUntil(Clock::time_point deadline, Clock::duration& paused)
 
 void FeedPlayer::Play(double pace)
 {
+    if (m_source->Live())
+        pace = 0;
     const Clock::time_point start = Clock::now();
     double sessionSeconds = 0; // gaps so far, in session time
     Clock::duration paused {};
@@ -150,7 +159,9 @@ void FeedPlayer::Play(double pace)
         m_source->Rewind();
         std::int32_t previousTime = 0;
         bool first = true;
-        for (const TimedRecord* record = m_source->Next(); record != nullptr; record = m_source->Next()) {
+        // A rewind drops a stream's interrupt that came before it, from a stop between sessions
+        // or one just now: only the stop itself still tells.
+        for (const TimedRecord* record = Stopping() ? nullptr : m_source->Next(); record != nullptr; record = m_source->Next()) {
             if (!first && pace > 0)
                 sessionSeconds += std::max(0, SecondsOfDay(record->time) - SecondsOfDay(previousTime));
             first = false;

@@ -32,15 +32,16 @@ public:
 
     // Plays from the first record (the source is rewound on the player's thread). pace 1 keeps
     // the gaps between the records' HHMMSS times, 2 halves them, 0 leaves none; a time earlier
-    // than the one before counts as no gap. Throws std::invalid_argument for a negative or
+    // than the one before counts as no gap. A live source plays as its records come, at any pace. Throws std::invalid_argument for a negative or
     // non-finite pace, std::logic_error while playing.
     void Start(double pace);
     // Holds delivery after the record being delivered (callable from a callback); the time spent
     // paused does not count towards the next gap.
     void Pause();
     void Resume();
-    // Ends playing at once (after the record being delivered) and joins the thread; a finish
-    // callback is not called. Must not be called from a callback.
+    // Ends playing at once (after the record being delivered, or while a live source waits for
+    // input) and joins the thread; a finish callback is not called. Must not be called from a
+    // callback.
     void Stop();
     // Until every record was played, the player stopped or the source failed.
     void Wait();
@@ -60,6 +61,7 @@ public:
 
 private:
     void Play(double pace);
+    bool Stopping() const;
     // Waits until deadline, moved on by the time spent paused (which grows by any pause now);
     // false when stopped meanwhile.
     bool WaitUntil(std::chrono::steady_clock::time_point deadline, std::chrono::steady_clock::duration& paused);

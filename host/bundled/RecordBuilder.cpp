@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -221,13 +222,20 @@ void FillDefaults(const Layout& layout, unsigned char* body)
     }
 }
 
+// Apart from Checked, so that the check of every member stays a few instructions inline.
+[[noreturn, gnu::cold, gnu::noinline]] void CannotHold(std::int32_t field, double value)
+{
+    throw RecordBuildError("field " + std::to_string(field) + " cannot hold " + Number(value));
+}
+
 template <typename T>
-T Checked(double value, std::int32_t field)
+[[gnu::always_inline]] inline T Checked(double value, std::int32_t field)
 {
     constexpr auto low = static_cast<double>(std::numeric_limits<T>::min());
     constexpr auto high = static_cast<double>(std::numeric_limits<T>::max());
-    if (!(value >= low && value <= high) || value != std::trunc(value))
-        throw RecordBuildError("field " + std::to_string(field) + " cannot hold " + Number(value));
+    // In range, the conversion truncates: it gives the value back only for a whole number.
+    if (!(value >= low && value <= high) || static_cast<double>(static_cast<T>(value)) != value)
+        CannotHold(field, value);
     return static_cast<T>(value);
 }
 
@@ -290,7 +298,90 @@ constexpr SuffixCode kSuffixes[] = {
     {"SH", 8}, {"SZ", 9}, {"JP", 11}, {"US", 12}, {"LN", 21}, {"GE", 22},
 };
 
+template <typename T>
+T Load(const unsigned char* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// The members of a body that hold a value, in the layout's order; a field that two members share
+// is read from the one that PlaceAll writes. Quote type 4's trade members count only under Field 5
+// '4' or '5', as SettleType4Trade has it.
+template <typename Value>
+void ReadMembers(const Layout& layout, const unsigned char* body, bool type4, std::vector<std::pair<std::int32_t, Value>>& out)
+{
+    const bool type4Trade = type4 && (body[4] == kField5TradeCode4 || body[4] == kField5TradeCode5);
+    for (std::size_t i = 0; i < layout.members.size(); ++i) {
+        const Member& member = layout.members[i];
+        if (layout.IndexOf(member.field) != static_cast<int>(i))
+            continue;
+        if (type4 && !type4Trade && (member.field == 47 || member.field == 48 || member.field == 51))
+            continue;
+        const unsigned char* at = body + member.offset;
+        switch (member.width) {
+        case Width::Int8:
+            if (const auto value = Load<std::int8_t>(at); value != 0)
+                out.emplace_back(member.field, static_cast<Value>(value));
+            break;
+        case Width::Int16:
+            if (const auto value = Load<std::int16_t>(at); value != 0)
+                out.emplace_back(member.field, static_cast<Value>(value));
+            break;
+        case Width::Int32:
+            if (const auto value = Load<std::int32_t>(at); value != kNoValue)
+                out.emplace_back(member.field, static_cast<Value>(value));
+            break;
+        case Width::Float64:
+            if (const auto value = Load<double>(at); value != kNoValueDouble)
+                out.emplace_back(member.field, static_cast<Value>(value));
+            break;
+        }
+    }
+}
+
 } // namespace
+
+void EventOfRecord(const unsigned char* bytes, std::size_t size, FeedEvent& event)
+{
+    using AlertDataNotify::AlertData;
+
+    if (size < sizeof(AlertData))
+        throw RecordBuildError("a record of " + std::to_string(size) + " bytes is shorter than its header");
+    const AlertData header = Load<AlertData>(bytes);
+    const Layout* const quote = header.nQuoteType != 0 ? QuoteLayout(header.nQuoteType) : nullptr;
+    const Layout* const tick = header.nTickType != 0 ? TickLayout(header.nTickType) : nullptr;
+    if ((header.nQuoteType != 0 && quote == nullptr) || (header.nTickType != 0 && tick == nullptr))
+        throw RecordBuildError("quote type " + std::to_string(header.nQuoteType) + " or tick type "
+                               + std::to_string(header.nTickType) + " is unknown");
+    const std::uint32_t quoteLength = quote != nullptr ? quote->length : 0;
+    const std::uint32_t tickLength = tick != nullptr ? tick->length : 0;
+    if (header.nQuoteLen != static_cast<std::int32_t>(quoteLength) || header.nTickLen != static_cast<std::int32_t>(tickLength)
+        || size != sizeof(AlertData) + quoteLength + tickLength)
+        throw RecordBuildError("the record's lengths are not those of its types");
+    const auto suffix = std::find_if(std::begin(kSuffixes), std::end(kSuffixes),
+                                     [&header](const SuffixCode& entry) { return entry.code == header.nExchange; });
+    if (suffix == std::end(kSuffixes))
+        throw RecordBuildError("exchange code " + std::to_string(header.nExchange) + " has no symbol suffix");
+
+    const std::size_t codeLength = strnlen(header.szCode, kCodeCapacity);
+    event.symbolId.assign(header.szCode, codeLength);
+    event.symbolId += '.';
+    event.symbolId += suffix->suffix;
+    event.time = header.nTime;
+    event.kind = header.nKind;
+    event.quoteType = header.nQuoteType;
+    event.tickType = header.nTickType;
+    event.tickNo = header.nTickNo;
+    event.quoteFields.clear();
+    event.tickFields.clear();
+    const unsigned char* const quoteBody = bytes + sizeof(AlertData);
+    if (quote != nullptr)
+        ReadMembers(*quote, quoteBody, header.nQuoteType == 4, event.quoteFields);
+    if (tick != nullptr)
+        ReadMembers(*tick, quoteBody + quoteLength, false, event.tickFields);
+}
 
 std::int32_t ExchangeCodeOfSuffix(std::string_view suffix)
 {

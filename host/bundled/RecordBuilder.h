@@ -27,6 +27,14 @@ std::vector<unsigned char> BuildRecord(const FeedEvent& event);
 // allocates nothing once its buffer has grown).
 void BuildRecordInto(const FeedEvent& event, std::vector<unsigned char>& bytes);
 
+// The event that BuildRecord makes these bytes from: the header's kind, types, tick number, time
+// and symbol ID (code + "." + the exchange's suffix), and every member that holds a value (a 32-bit
+// or float64 member that is not the no-value marker, a narrow head member that is not 0), so that
+// building the event gives the same bytes. event's storage is reused. Throws RecordBuildError for
+// bytes that BuildRecord cannot have made: too short for the header or for the lengths it gives,
+// lengths or types that are not the layouts', an exchange code without a suffix.
+void EventOfRecord(const unsigned char* bytes, std::size_t size, FeedEvent& event);
+
 // The exchange code of a symbol ID's suffix ("TW" -> 1), or -1.
 std::int32_t ExchangeCodeOfSuffix(std::string_view suffix);
 

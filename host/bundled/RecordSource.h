@@ -1,5 +1,5 @@
-// Where a player's records come from, one at a time: a session held in memory, or a feed file read
-// as it is played, so that what is held does not grow with the session's length.
+// Where a player's records come from, one at a time: a session held in memory, a feed file read
+// as it is played, so that what is held does not grow with the session's length, or a stream.
 #pragma once
 
 #include "host/bundled/FeedEvent.h"
@@ -18,6 +18,11 @@ public:
     // The next record, valid until the next call or Rewind; null after the last. A source that
     // cannot give its next record throws (FeedError for a feed file, naming the file and line).
     virtual const TimedRecord* Next() = 0;
+    // Whether the records arrive as a stream writes them. The stream is the clock then: a player
+    // delivers each record as it comes, whatever its time.
+    virtual bool Live() const { return false; }
+    // Called from another thread: a Next that waits for a stream's input gives null soon.
+    virtual void Interrupt() {}
 };
 
 // Records built beforehand (the simulated session, tests).
