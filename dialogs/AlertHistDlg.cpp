@@ -1,5 +1,6 @@
 // The alert history window itself: its creation, the notice area that shows the newest alert,
-// the buttons and the keyboard shortcuts. Its queues and its grid have files of their own.
+// the buttons and the keyboard shortcuts. Its queues, its grid and the export of its rows have
+// files of their own.
 #include "dialogs/AlertHistDlg.h"
 
 #include "dialogs/AlertReportControl.h"
@@ -49,6 +50,7 @@ ON_BN_CLICKED(IDC_HIST_SETUP, &CAlertHistDlg::OnBtnSetup)
 ON_BN_CLICKED(IDC_HIST_CLEAR, &CAlertHistDlg::ClearRows)
 ON_BN_CLICKED(IDC_HIST_NO_SHOW, &CAlertHistDlg::OnChkNoShow)
 ON_BN_CLICKED(IDC_HIST_ADD_WATCH, &CAlertHistDlg::OnBtnAddWatch)
+ON_BN_CLICKED(IDC_HIST_EXPORT, &CAlertHistDlg::OnBtnExport)
 ON_WM_DESTROY()
 ON_WM_SIZE()
 ON_NOTIFY(NM_REPORT_BUTTONCLICK, IDC_HIST_GRID, &CAlertHistDlg::OnOrderAction)
@@ -105,7 +107,7 @@ BOOL CAlertHistDlg::OnInitDialog()
     for (const int id : { IDC_HIST_FRAME, IDC_HIST_HEADLINE, IDC_HIST_TIME })
         SetResize(id, SZ_TOP_LEFT, SZ_TOP_RIGHT);
     for (const int id : { static_cast<int>(IDC_HIST_SETUP), static_cast<int>(IDC_HIST_CLEAR), IDCANCEL,
-                          static_cast<int>(IDC_HIST_ADD_WATCH) })
+                          static_cast<int>(IDC_HIST_ADD_WATCH), static_cast<int>(IDC_HIST_EXPORT) })
         SetResize(id, SZ_BOTTOM_RIGHT, SZ_BOTTOM_RIGHT);
     SetResize(IDC_HIST_NO_SHOW, SZ_BOTTOM_LEFT, SZ_BOTTOM_LEFT);
 

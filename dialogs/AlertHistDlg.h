@@ -16,6 +16,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CAlertReportControl;
@@ -102,6 +103,8 @@ protected:
     void OnChkNoShow();
     void OnBtnSetup();
     void OnBtnAddWatch();
+    // Writes the grid's rows as it shows them to a CSV file the user chooses.
+    void OnBtnExport();
     void OnOrderAction(NMHDR* notify, LRESULT* result);
     LRESULT RefreshRows(WPARAM, LPARAM);
     int ShowDlgMessage(LPCTSTR text, UINT flags);
@@ -125,6 +128,9 @@ private:
         const CSingleLock lock(&m_csRows, TRUE);
         return m_pRows ? f(*m_pRows) : none;
     }
+    // The grid as the export writes it: UTF-8 with its byte-order mark, the shown columns'
+    // captions, then the rows in display order.
+    std::string ExportText();
     // Measures the nine texts of row with the grid's text font into m_arColWidth.
     void MeasureRow(const CVirtualListData& row);
 

@@ -26,6 +26,7 @@ constexpr DialogItemTemplate kHistory1028[] = {
     { IDC_HIST_CLEAR, "BUTTON", "清除(&E)", kButton, 226, 152, 50, 14 },
     { IDCANCEL, "BUTTON", "關閉(&C)", kVisibleChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 279, 152, 50, 14 },
     { IDC_HIST_NO_SHOW, "BUTTON", "觸發時不顯示提示視窗", kVisibleChild | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 137, 130, 10 },
+    { IDC_HIST_EXPORT, "BUTTON", "匯出...", kButton, 43, 152, 50, 14 },
 };
 
 // The Simplified dialog is shorter, with its buttons on the row the Traditional one gives the
@@ -43,6 +44,7 @@ constexpr DialogItemTemplate kHistory2052[] = {
     { IDC_HIST_CLEAR, "BUTTON", "清除(&E)", kButton, 226, 137, 50, 14 },
     { IDCANCEL, "BUTTON", "关闭(&C)", kVisibleChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 279, 137, 50, 14 },
     { IDC_HIST_NO_SHOW, "BUTTON", "触发时不显示提示视窗", kVisibleChild | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 124, 130, 10 },
+    { IDC_HIST_EXPORT, "BUTTON", "导出...", kButton, 43, 137, 50, 14 },
 };
 
 // The settings dialog: one layout for both languages, so that they cannot drift apart. Template

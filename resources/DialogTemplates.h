@@ -17,6 +17,8 @@ inline constexpr UINT IDC_HIST_GRID = 911;
 inline constexpr UINT IDC_HIST_SETUP = 801;
 inline constexpr UINT IDC_HIST_ADD_WATCH = 804;
 inline constexpr UINT IDC_HIST_CLEAR = 802;
+// Writes the grid's rows, as it shows them, to a CSV file the user chooses.
+inline constexpr UINT IDC_HIST_EXPORT = 805;
 inline constexpr UINT IDC_HIST_NO_SHOW = 721;
 
 // The alert settings dialog.

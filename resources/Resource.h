@@ -40,6 +40,10 @@ inline constexpr UINT IDS_DEFAULT_SOUND_FILE = 1306;
 inline constexpr UINT IDS_ORDER_ACTION = 1307;
 // The watch-list button found no triggered symbols to add.
 inline constexpr UINT IDS_NO_SYMBOLS_FOR_WATCH_LIST = 1308;
+// Title of the file dialog in which the history window's rows are exported.
+inline constexpr UINT IDS_EXPORT_HISTORY_TITLE = 1309;
+// The export could not write its file; formatted with the path and the system's reason.
+inline constexpr UINT IDS_EXPORT_HISTORY_FAILED = 1310;
 // Trigger-value text of a bid or ask at market price.
 inline constexpr UINT IDS_MARKET_PRICE = 1330;
 // The word between the two values of a between condition.

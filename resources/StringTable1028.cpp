@@ -42,6 +42,8 @@ constexpr StringResource kTable[] = {
     { 1306, "Event.wav" },             // default sound file name
     { 1307, "下單" },                  // order (action cell)
     { 1308, "目前無警示觸發個股可加入自選組合，謝謝！" }, // no triggered symbols to add to a watch list, thank you
+    { 1309, "匯出" },                  // export (title of the history export's file dialog)
+    { 1310, "無法匯出警示記錄至 %s：%s" }, // the history export could not write the file: its path and the reason
     { 1330, "市價" },                  // market price
     { 50001, "到" },                   // to (between one value and another)
     { 50002, "此警示條件已存在" },     // this alert condition already exists

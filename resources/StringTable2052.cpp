@@ -46,6 +46,8 @@ constexpr StringResource kTable[] = {
     { 1306, "Event.wav" },             // default sound file name
     { 1307, "下单" },                  // order (action cell)
     { 1308, "目前无警示触发个股可加入自选组合，谢谢！" }, // no triggered symbols to add to a watch list, thank you
+    { 1309, "导出" },                  // export (title of the history export's file dialog)
+    { 1310, "无法导出警示记录至 %s：%s" }, // the history export could not write the file: its path and the reason
     { 1330, "市价" },                  // market price
     { 50001, "到" },                   // to (between one value and another)
     { 50002, "此警示条件已存在" },     // this alert condition already exists

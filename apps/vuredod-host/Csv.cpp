@@ -10,8 +10,6 @@
 namespace detail {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 unsigned CodePageOf(CsvEncoding encoding) { return encoding == CsvEncoding::Big5 ? CP_BIG5 : CP_GBK; }
 
 const char* NameOf(CsvEncoding encoding) { return encoding == CsvEncoding::Big5 ? "big5" : "gbk"; }
@@ -47,32 +45,10 @@ std::optional<CsvEncoding> CsvEncodingNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::string CsvLine(const std::vector<std::string>& fields)
-{
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += ',';
-        const std::string& field = fields[i];
-        if (field.find_first_of(",\"\r\n") == std::string::npos) {
-            line += field;
-            continue;
-        }
-        line += '"';
-        for (const char c : field) {
-            if (c == '"')
-                line += '"';
-            line += c;
-        }
-        line += '"';
-    }
-    return line + "\r\n";
-}
-
 std::string EncodeCsv(const std::string& utf8, CsvEncoding encoding)
 {
     if (encoding == CsvEncoding::Utf8)
-        return std::string(kByteOrderMark) + utf8;
+        return std::string(kUtf8ByteOrderMark) + utf8;
     const unsigned codePage = CodePageOf(encoding);
     return ConvertLines(
         utf8, [codePage](std::string_view line) { return Utf8ToCodePage(line, codePage); },
@@ -84,8 +60,8 @@ std::string DecodeCsv(const std::string& bytes, CsvEncoding encoding)
 {
     if (encoding == CsvEncoding::Utf8) {
         std::string_view text = bytes;
-        if (text.starts_with(kByteOrderMark))
-            text.remove_prefix(kByteOrderMark.size());
+        if (text.starts_with(kUtf8ByteOrderMark))
+            text.remove_prefix(kUtf8ByteOrderMark.size());
         return ConvertLines(
             text, [](std::string_view line) { return CodePageToUtf8(line, CP_UTF8); },
             [](std::string_view line) { return std::string(line); }, "bytes that are not UTF-8 (try --encoding big5 or gbk)");

@@ -1,6 +1,8 @@
-// Comma-separated text as RFC 4180 has it (CRLF line ends, fields quoted where they hold a comma,
-// a quote or a line break), and the encodings the host writes it in for spreadsheet programs.
+// Comma-separated text as RFC 4180 has it (the lines written as platform/core/CsvText.h makes
+// them), the encodings the host writes it in for spreadsheet programs, and reading it back.
 #pragma once
+
+#include "platform/core/CsvText.h"
 
 #include <optional>
 #include <stdexcept>
@@ -16,9 +18,6 @@ enum class CsvEncoding { Utf8, Big5, Gbk };
 
 // "big5" or "gbk"; none for anything else.
 std::optional<CsvEncoding> CsvEncodingNamed(std::string_view name);
-
-// One record as a line, with its CRLF.
-std::string CsvLine(const std::vector<std::string>& fields);
 
 // UTF-8 text in the encoding, with the mark for UTF-8. Throws std::runtime_error naming the first
 // line that has a character the code page cannot hold.

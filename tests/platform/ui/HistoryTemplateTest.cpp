@@ -24,7 +24,8 @@ constexpr DWORD kStaticBits = SS_TYPEMASK | SS_CENTERIMAGE | SS_SUNKEN;
 constexpr DWORD kButtonBits = BS_TYPEMASK;
 
 // From the dialog's control table (Traditional) and the Simplified variant with the controls it
-// gains (804, 721, 824; positions chosen for the shorter dialog).
+// gains (804, 721, 824; positions chosen for the shorter dialog); both with the export button (805)
+// left of the others.
 const Expected kTraditional[] = {
     { 823, "", false, SS_SUNKEN, 6, 6, 323, 56 },
     { 821, "", false, SS_CENTER, 12, 10, 311, 25 },
@@ -36,6 +37,7 @@ const Expected kTraditional[] = {
     { 802, "清除(&E)", true, BS_PUSHBUTTON, 226, 152, 50, 14 },
     { 2, "關閉(&C)", true, BS_DEFPUSHBUTTON, 279, 152, 50, 14 },
     { 721, "觸發時不顯示提示視窗", true, BS_AUTOCHECKBOX, 7, 137, 130, 10 },
+    { 805, "匯出...", true, BS_PUSHBUTTON, 43, 152, 50, 14 },
 };
 const Expected kSimplified[] = {
     { 823, "", false, SS_SUNKEN, 6, 6, 323, 56 },
@@ -48,6 +50,7 @@ const Expected kSimplified[] = {
     { 802, "清除(&E)", true, BS_PUSHBUTTON, 226, 137, 50, 14 },
     { 2, "关闭(&C)", true, BS_DEFPUSHBUTTON, 279, 137, 50, 14 },
     { 721, "触发时不显示提示视窗", true, BS_AUTOCHECKBOX, 7, 124, 130, 10 },
+    { 805, "导出...", true, BS_PUSHBUTTON, 43, 137, 50, 14 },
 };
 
 class HistoryTemplate : public ::testing::Test {
