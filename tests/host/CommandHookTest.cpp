@@ -165,21 +165,31 @@ TEST(CommandHook, NoMoreThanItsJobsRunAtOnceAndAFullQueueDrops)
     const Scratch scratch;
     Lines log;
     bundled::CommandSettings settings;
-    // Each program leaves a mark while it runs and notes how many marks it saw.
+    // Each program leaves a mark while it runs, notes how many marks it saw, and holds its job until
+    // the test lets it go, so that the queue fills at a known moment.
     settings.command = { "/bin/sh", "-c",
-                         "cd \"$1\" && touch running.$$ && ls running.* | wc -l >> seen && sleep 0.2 && rm running.$$",
+                         "cd \"$1\" && touch running.$$ && ls running.* | wc -l >> seen"
+                         " && while [ ! -e go ]; do sleep 0.01; done && rm running.$$",
                          "hook", scratch.Path().string() };
     settings.jobs = 2;
     settings.queue = 4;
     bundled::CommandHook hook(settings, Fixed(Sample()), log.Log());
-    // Two start at once at most, four wait, the rest are dropped.
-    Offer(hook, 10);
+    const auto running = [&] {
+        std::size_t marks = 0;
+        for (const auto& entry : fs::directory_iterator(scratch.Path()))
+            marks += entry.path().filename().string().rfind("running.", 0) == 0 ? 1 : 0;
+        return marks;
+    };
+    // Two take the jobs, four wait, and the four after them find the queue full: one burst.
+    Offer(hook, 2);
+    ASSERT_TRUE(testing_support::Eventually([&] { return running() == 2; }, 10s));
+    Offer(hook, 8);
+    std::ofstream(scratch.Path() / "go").put('\n');
     hook.Finish(20s);
     const bundled::SinkCounts counts = hook.Counts();
-    EXPECT_EQ(counts.done + counts.failed + counts.dropped, 10u);
+    EXPECT_EQ(counts.done, 6u);
     EXPECT_EQ(counts.failed, 0u);
-    EXPECT_GE(counts.dropped, 4u);
-    EXPECT_LE(counts.dropped, 6u);
+    EXPECT_EQ(counts.dropped, 4u);
     std::istringstream seen(Read(scratch.Path() / "seen"));
     std::size_t runs = 0;
     for (int marks = 0; seen >> marks; ++runs) {
