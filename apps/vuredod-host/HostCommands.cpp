@@ -17,7 +17,9 @@
 #include "manager/CVuRedodMgr.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/MapWalk.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -188,11 +190,10 @@ void WriteOutput(const CommandOptions& options, const std::string& bytes, std::F
         std::fflush(out);
         return;
     }
-    std::ofstream file(options.output, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file)
-        throw std::runtime_error("cannot write " + options.output + ": " + std::strerror(errno));
+    // Whole or not at all: a file that cannot be written leaves any earlier export as it was.
+    std::string reason;
+    if (!WriteFileAtomically(options.output.c_str(), bytes, reason, { .newFileMode = 0666 }))
+        throw std::runtime_error("cannot write " + options.output + ": " + reason);
 }
 
 template <std::size_t N>
@@ -207,11 +208,7 @@ std::vector<bundled::AlertRecord> HistoryRecords()
     std::vector<std::pair<std::int32_t, bundled::AlertRecord>> entries;
     const WriteGuard guard(CVuRedodMgr::AlertWLock());
     const CMapStringToOb& map = CVuRedodMgr::HistMap();
-    for (POSITION position = map.GetStartPosition(); position != nullptr;) {
-        CString key;
-        CObject* value = nullptr;
-        map.GetNextAssoc(position, key, value);
-        const auto* const item = static_cast<const CAlertHistItem*>(value);
+    ForEachItem<const CAlertHistItem>(map, [&entries](const CString&, const CAlertHistItem* item) {
         for (int i = 0; item != nullptr && i < item->GetInfoCount(); ++i) {
             const AlertHistInfo* const hist = item->GetHistInfo(i);
             if (hist == nullptr)
@@ -234,7 +231,7 @@ std::vector<bundled::AlertRecord> HistoryRecords()
             record.note = FieldString(hist->Info.Note);
             entries.emplace_back(hist->Time, std::move(record));
         }
-    }
+    });
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         return std::tie(a.first, a.second.symbol) < std::tie(b.first, b.second.symbol);
     });
