@@ -68,7 +68,7 @@ struct RunInput {
 };
 
 // Plays one session through play, which runs the event loop, then prints the summary of every
-// record the session delivered.
+// record the session delivered and the time play took.
 template <class Play>
 int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, std::FILE* err, Play play)
 {
@@ -77,22 +77,25 @@ int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, 
     std::size_t delivered = 0;
     std::size_t fired = 0;
     std::string playError;
-    const auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double> played {};
     try {
         HostSession session(input.folder, std::move(input.records), alerts,
                             options.tsv ? AlertOutput::Tsv : AlertOutput::Lines, true);
         if (!session.Notice().empty())
             std::fprintf(err, "vuredod-host: %s\n", session.Notice().c_str());
+        // The summary's time is the playing's alone: starting the manager (the alert list's load,
+        // the history window) comes before it and the saves at its end come after.
+        const auto start = std::chrono::steady_clock::now();
         play(session);
+        played = std::chrono::steady_clock::now() - start;
         delivered = session.Delivered();
         fired = session.Fired();
         playError = session.Player().Error();
     } catch (const SessionError& e) {
         return Fail(err, e.what());
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     alerts.Flush();
-    summaryOut.Write(Summary(delivered, fired, elapsed.count()));
+    summaryOut.Write(Summary(delivered, fired, played.count()));
     summaryOut.Flush();
     // The session has ended and the manager has saved what it could: an alert that is not in its
     // file is lost when the host exits, which the user must hear of.
