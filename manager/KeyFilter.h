@@ -1,10 +1,10 @@
 // The keys a record can reach, for the proxy's thread to ask without the lock: a record of a
 // symbol that neither the alert map nor the read-ID map holds does nothing, so it need not wait
 // for the lock. A bit set of key hashes (three bits of one word per key, sixteen bits a key
-// however many keys there are, so that a check touches one cache line and lets about one key in
-// a hundred and thirty through that no map holds), rebuilt under the write lock whenever either
-// map's keys have changed since, and read through a sequence count so that a reader never trusts
-// a half-rebuilt set.
+// however many keys there are, so that a check touches one cache line and fewer than one in a
+// hundred of the keys that no map holds get through), rebuilt under the write lock whenever
+// either map's keys have changed since, and read through a sequence count so that a reader never
+// trusts a half-rebuilt set.
 #pragma once
 
 #include <atomic>
