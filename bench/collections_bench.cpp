@@ -59,20 +59,26 @@ void Fill(CMapStringToOb& map, const std::vector<CString>& ids)
         map.SetAt(id, &g_item);
 }
 
-// probes: looked up in a shuffled order so that successive lookups do not share a chain.
-void RunLookups(benchmark::State& state, const CMapStringToOb& map, std::vector<CString> probes)
+// probes: looked up in a shuffled order so that successive lookups do not share a chain; every one
+// must find the item when hit, none when not.
+void RunLookups(benchmark::State& state, const CMapStringToOb& map, std::vector<CString> probes, bool hit)
 {
     std::shuffle(probes.begin(), probes.end(), std::mt19937(42));
     std::size_t i = 0;
     CObject* value = nullptr;
+    long long found = 0;
     const long long allocationsBefore = g_allocations.load();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(map.Lookup(probes[i], value));
+        const BOOL held = map.Lookup(probes[i], value);
+        benchmark::DoNotOptimize(held);
+        found += held && value == &g_item ? 1 : 0;
         if (++i == probes.size())
             i = 0;
     }
     state.counters["allocs_per_lookup"] = benchmark::Counter(
         static_cast<double>(g_allocations.load() - allocationsBefore), benchmark::Counter::kAvgIterations);
+    if (found != (hit ? static_cast<long long>(state.iterations()) : 0))
+        state.SkipWithError(hit ? "a held key was not found" : "a key the map does not hold was found");
 }
 
 void BM_LookupHit(benchmark::State& state)
@@ -80,7 +86,7 @@ void BM_LookupHit(benchmark::State& state)
     const std::vector<CString> ids = SymbolIDs(static_cast<int>(state.range(0)), ".TW");
     CMapStringToOb map(10);
     Fill(map, ids);
-    RunLookups(state, map, ids);
+    RunLookups(state, map, ids, true);
 }
 BENCHMARK(BM_LookupHit)->Arg(1000)->Arg(10000);
 
@@ -89,7 +95,7 @@ void BM_LookupMiss(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     CMapStringToOb map(10);
     Fill(map, SymbolIDs(count, ".TW"));
-    RunLookups(state, map, SymbolIDs(count, ".HK"));
+    RunLookups(state, map, SymbolIDs(count, ".HK"), false);
 }
 BENCHMARK(BM_LookupMiss)->Arg(1000)->Arg(10000);
 
@@ -107,7 +113,10 @@ void BM_MemoryPerEntry(benchmark::State& state)
         Fill(map, ids);
         bytes = g_liveBytes.load() - bytesBefore;
         allocations = g_allocations.load() - allocationsBefore;
-        benchmark::DoNotOptimize(map.GetCount());
+        if (map.GetCount() != static_cast<INT_PTR>(ids.size())) {
+            state.SkipWithError("the map does not hold every key");
+            return;
+        }
     }
     const double n = static_cast<double>(ids.size());
     state.counters["bytes_per_entry"] = static_cast<double>(bytes) / n;

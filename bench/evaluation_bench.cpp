@@ -82,12 +82,17 @@ void BM_CheckDataThreeQuiet(benchmark::State& state)
     item.CheckData(&env.manager, env.record());
     const long before = g_allocations.load();
     long iterations = 0;
+    long fired = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(item.CheckData(&env.manager, env.record()));
+        const BOOL any = item.CheckData(&env.manager, env.record());
+        benchmark::DoNotOptimize(any);
+        fired += any ? 1 : 0;
         ++iterations;
     }
     state.counters["allocs_per_record"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(iterations ? iterations : 1);
+    if (fired != 0)
+        state.SkipWithError("a quiet condition fired");
 }
 BENCHMARK(BM_CheckDataThreeQuiet);
 
@@ -100,14 +105,19 @@ void BM_CheckDataOneFires(benchmark::State& state)
     CAlertItem item("2330.TW");
     item.AddAlertInfo(NewCondition(3, 51, 1, "1"));
     long count = 0;
+    long fired = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(item.CheckData(&env.manager, env.record()));
+        const BOOL any = item.CheckData(&env.manager, env.record());
+        benchmark::DoNotOptimize(any);
+        fired += any ? 1 : 0;
         if (++count % 4096 == 0) {
             state.PauseTiming();
             CVuRedodMgr::HistMap().RemoveAllItems();
             state.ResumeTiming();
         }
     }
+    if (fired != count)
+        state.SkipWithError("the condition did not fire at every record");
 }
 BENCHMARK(BM_CheckDataOneFires);
 
@@ -120,15 +130,18 @@ void BM_RawKernelThreeQuiet(benchmark::State& state)
     const std::int32_t bidBelow = 90050;
     const std::int32_t askFrom = 120000;
     const std::int32_t askTo = 130000;
+    long fired = 0;
     for (auto _ : state) {
         const AlertDataNotify::AlertData* p = env.record();
         benchmark::DoNotOptimize(p);
         const std::int32_t last = GetTickInt(p, 48);
         const std::int32_t bid = GetTickInt(p, 49);
         const std::int32_t ask = GetTickInt(p, 50);
-        const bool fired = last > lastAbove || bid < bidBelow || (ask > askFrom && ask < askTo);
+        fired += last > lastAbove || bid < bidBelow || (ask > askFrom && ask < askTo) ? 1 : 0;
         benchmark::DoNotOptimize(fired);
     }
+    if (fired != 0)
+        state.SkipWithError("a quiet condition held");
 }
 BENCHMARK(BM_RawKernelThreeQuiet);
 

@@ -127,6 +127,7 @@ void BM_PlayLongFeedFile(benchmark::State& state)
     const double before = StatusMegabytes("VmRSS");
 
     std::size_t delivered = 0;
+    int historyEntries = 0;
     std::string error;
     for (auto _ : state) {
         testing_support::HostedManager manager;
@@ -153,7 +154,8 @@ void BM_PlayLongFeedFile(benchmark::State& state)
         } catch (const std::exception& e) {
             error = e.what();
         }
-        state.counters["history_entries"] = HistoryEntries();
+        historyEntries = HistoryEntries();
+        state.counters["history_entries"] = historyEntries;
         bundled::DetachAlertManager(&manager);
         manager.Fini();
     }
@@ -165,6 +167,8 @@ void BM_PlayLongFeedFile(benchmark::State& state)
         state.SkipWithError(error.c_str());
     else if (delivered != static_cast<std::size_t>(kRecords))
         state.SkipWithError("not every record of the feed was delivered");
+    else if (historyEntries == 0)
+        state.SkipWithError("no alert fired, though one trade in three hundred meets a condition");
 }
 BENCHMARK(BM_PlayLongFeedFile)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -143,6 +143,8 @@ void BM_PaintTenThousandRows(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["rows"] = dlg.GetRowCount();
+    if (dlg.GetRowCount() != 10000)
+        state.SkipWithError("rows were lost or duplicated");
 }
 BENCHMARK(BM_PaintTenThousandRows)->Unit(benchmark::kMicrosecond);
 

@@ -9,7 +9,10 @@
 
 namespace {
 
-void EmptyProc(AlertDataNotify::AlertData*) {}
+// Called on the player's thread only.
+long g_received = 0;
+
+void EmptyProc(AlertDataNotify::AlertData*) { ++g_received; }
 
 // A session of ticks and quotes alternating over a few symbols, as a trading day interleaves them.
 std::vector<bundled::TimedRecord> Session(int count)
@@ -42,8 +45,13 @@ void BM_PlayerToEmptyCallback(benchmark::State& state)
     bundled::FeedPlayer player(Session(count));
     HVAddAlertEvent(EmptyProc);
     for (auto _ : state) {
+        g_received = 0;
         player.Start(0);
         player.Wait();
+        if (g_received != count || player.Delivered() != static_cast<std::size_t>(count)) {
+            state.SkipWithError("not every record reached the callback");
+            break;
+        }
     }
     HVRemoveAlertEvent(EmptyProc);
     state.SetItemsProcessed(state.iterations() * count);

@@ -1,30 +1,23 @@
 // The manager's dispatch cost per record through AlertEventProc, against the raw comparison kernel,
-// its latency percentiles, and the memory a loaded alert list holds per condition.
-#include "alerts/AlertItem.h"
-#include "host/bundled/AlertDataCenterControl.h"
-#include "host/bundled/RecordBuilder.h"
-#include "host/bundled/SymbolDirectory.h"
+// its latency percentiles over several passes, and the memory a loaded alert list holds per
+// condition, counted by what malloc hands out.
+#include "host/HVProxy.h"
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
 #include "manager/CVuRedodMgr.h"
-#include "persistence/AlertMap.h"
 #include "records/FieldAccess.h"
 
+#include "bench/support/DispatchSession.h"
 #include "bench/support/GeneratedSymbols.h"
-#include "tests/support/AlertList.h"
-#include "tests/support/Conditions.h"
-#include "tests/support/HostedManager.h"
-#include "tests/support/ProcessState.h"
-#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -34,165 +27,72 @@ namespace {
 std::atomic<long long> g_liveBytes { 0 };
 std::atomic<long> g_allocations { 0 };
 
-// Each block carries its size in front so that delete can take it off the live count.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
+void* Counted(void* block)
+{
+    if (block == nullptr)
+        throw std::bad_alloc();
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    g_liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(block)), std::memory_order_relaxed);
+    return block;
+}
+
+void Uncounted(void* block) noexcept
+{
+    if (block == nullptr)
+        return;
+    g_liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(block)), std::memory_order_relaxed);
+    std::free(block);
+}
+
+// The bytes malloc has handed out and not had back, its block headers and rounding included: from
+// its arenas, and the large blocks it maps on their own.
+long long MallocInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
 
 } // namespace
 
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (block == nullptr)
-        throw std::bad_alloc();
-    std::memcpy(block, &size, sizeof size);
-    g_liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
-    return block + kHeader;
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept
-{
-    if (p == nullptr)
-        return;
-    unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
-    std::size_t size = 0;
-    std::memcpy(&size, block, sizeof size);
-    g_liveBytes.fetch_sub(static_cast<long long>(size), std::memory_order_relaxed);
-    std::free(block);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-
-// Over-aligned blocks (the dispatch index's entries) carry their size in a header as wide as their
-// alignment.
+// Every block is counted by the bytes malloc gave it (malloc_usable_size), so the count needs no
+// header of its own in front of the block and leaves malloc's own figures as they would be without
+// it. Kept out of line: inlined next to the matching delete, the compiler would take malloc and
+// free for a mismatched pair.
+__attribute__((noinline)) void* operator new(std::size_t size) { return Counted(std::malloc(size == 0 ? 1 : size)); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { Uncounted(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
+// Over-aligned blocks (the dispatch index's entries).
 __attribute__((noinline)) void* operator new(std::size_t size, std::align_val_t alignment)
 {
     const auto align = static_cast<std::size_t>(alignment);
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t total = (size + align + align - 1) / align * align;
-    auto* block = static_cast<unsigned char*>(std::aligned_alloc(align, total));
-    if (block == nullptr)
-        throw std::bad_alloc();
-    std::memcpy(block, &size, sizeof size);
-    g_liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
-    return block + align;
+    return Counted(std::aligned_alloc(align, (std::max<std::size_t>(size, 1) + align - 1) / align * align));
 }
-__attribute__((noinline)) void operator delete(void* p, std::align_val_t alignment) noexcept
-{
-    if (p == nullptr)
-        return;
-    unsigned char* block = static_cast<unsigned char*>(p) - static_cast<std::size_t>(alignment);
-    std::size_t size = 0;
-    std::memcpy(&size, block, sizeof size);
-    g_liveBytes.fetch_sub(static_cast<long long>(size), std::memory_order_relaxed);
-    std::free(block);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t, std::align_val_t alignment) noexcept
-{
-    operator delete(p, alignment);
-}
+__attribute__((noinline)) void operator delete(void* p, std::align_val_t) noexcept { Uncounted(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Uncounted(p); }
 
 namespace {
 
 constexpr int kDirectorySymbols = 20001;
 
-using testing_support::MakeCondition;
-
-// Conditions the traded records around 100.00 never meet: last above 1e6, bid below 0.5, ask
-// between 5000 and 6000, volume above 1e9 lots, last below 0.01.
-void AddQuietConditions(CAlertItem& item, int count)
-{
-    const AlertInfo all[] = { MakeCondition(3, 48, 1, "1000000"), MakeCondition(4, 49, 1, "0.5"),
-                              MakeCondition(1, 50, 1, "5000", "6000"), MakeCondition(3, 51, 1, "1000000000"),
-                              MakeCondition(4, 48, 1, "0.01") };
-    for (int i = 0; i < count && i < 5; ++i)
-        item.AddAlertInfo(new AlertInfo(all[i]));
-}
-
-// A traded tick of the symbol at last, bid a tick below, ask a tick above, volume 5 lots.
-std::vector<unsigned char> TradeRecord(const std::string& symbol, std::int32_t last, std::int32_t tickNo)
-{
-    bundled::FeedEvent event;
-    event.time = 90507;
-    event.symbolId = symbol;
-    event.kind = 2;
-    event.quoteType = 1;
-    event.tickType = 1;
-    event.tickNo = tickNo;
-    event.quoteFields = { { 3, 1704427200 }, { 6, 10000 } };
-    event.tickFields = { { 47, 32707 }, { 48, last }, { 49, last - 5 }, { 50, last + 5 }, { 51, 5 } };
-    return bundled::BuildRecord(event);
-}
-
-AlertDataNotify::AlertData* Header(std::vector<unsigned char>& bytes)
-{
-    return reinterpret_cast<AlertDataNotify::AlertData*>(bytes.data());
-}
+using bench_support::DispatchSession;
+using bench_support::Header;
+using bench_support::QuietRecords;
+using bench_support::TradeRecord;
 
 // Every timed delivery goes through here, so that an instruction profile can tell them from the
 // warm-up: valgrind --tool=callgrind --toggle-collect='*TimedDelivery*'.
 __attribute__((noinline)) void TimedDelivery(AlertDataNotify::AlertData* record) { AlertEventProc(record); }
 
-// A manager initialised from a data folder whose alert list holds `symbols` items of `conditions`
-// quiet conditions, plus the items of `firing` with one condition met by every record.
-class Session {
-public:
-    Session(int symbols, int conditions, const std::vector<std::string>& firing = {})
-    {
-        {
-            CAlertMap<CAlertItem> map;
-            for (int n = 0; n < symbols; ++n) {
-                const std::string id = bench_support::GeneratedSymbolId(n);
-                auto* item = new CAlertItem(id.c_str());
-                AddQuietConditions(*item, conditions);
-                map.SetAt(id.c_str(), item);
-            }
-            for (const std::string& id : firing)
-                map.SetAt(id.c_str(), testing_support::NewItem(id.c_str(), { MakeCondition(3, 51, 1, "1") }));
-            m_ok = testing_support::SaveAlertList(m_folder.Path(), map);
-        }
-        const CString folder = m_folder.String().c_str();
-        m_liveBefore = g_liveBytes.load();
-        m_ok = m_manager.Init(folder, "u", nullptr, folder + "/") == 1 && m_ok;
-        m_liveAfter = g_liveBytes.load();
-    }
-    ~Session()
-    {
-        m_manager.Fini();
-        bundled::ClearAlertCenterArrivals();
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    bool ok() const { return m_ok; }
-    long long loadedBytes() const { return m_liveAfter - m_liveBefore; }
-    long long liveBytes() const { return g_liveBytes.load() - m_liveBefore; }
-
-private:
-    const testing_support::CleanProcessState m_state;
-    // The firings are counted from the alert center's record of them.
-    const bundled::ScopedArrivalRecording m_recording;
-    const testing_support::TempFolder m_folder { "mbench" };
-    testing_support::HostedManager m_manager;
-    bool m_ok = false;
-    long long m_liveBefore = 0;
-    long long m_liveAfter = 0;
-};
-
-// Eight records per symbol at prices wandering around 100.00 with rising tick numbers, so that
-// consecutive records of one symbol differ as in a session.
-std::vector<std::vector<unsigned char>> QuietRecords(int symbols)
+double PerRecord(long count, benchmark::IterationCount records)
 {
-    std::vector<std::vector<unsigned char>> records;
-    records.reserve(static_cast<std::size_t>(symbols) * 8);
-    for (int round = 0; round < 8; ++round)
-        for (int n = 0; n < symbols; ++n)
-            records.push_back(TradeRecord(bench_support::GeneratedSymbolId(n), 10000 + ((n + round * 7) % 40) * 5 - 100, round + 1));
-    return records;
+    return static_cast<double>(count) / static_cast<double>(std::max<benchmark::IterationCount>(records, 1));
 }
 
+// Records of symbols whose conditions prices near 100.00 never meet: none may fire.
 void BM_DispatchQuiet(benchmark::State& state)
 {
     const int symbols = static_cast<int>(state.range(0));
-    Session session(symbols, static_cast<int>(state.range(1)));
+    DispatchSession session(symbols, static_cast<int>(state.range(1)));
     if (!session.ok()) {
         state.SkipWithError("Init failed");
         return;
@@ -208,23 +108,28 @@ void BM_DispatchQuiet(benchmark::State& state)
             i = 0;
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["allocs_per_record"] = static_cast<double>(g_allocations.load() - before)
-        / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["fired"] = static_cast<double>(bundled::AlertCenterArrivals().size());
+    state.counters["allocs_per_record"] = PerRecord(g_allocations.load() - before, state.iterations());
+    if (DispatchSession::Fired() != 0)
+        state.SkipWithError("a quiet condition fired");
 }
 BENCHMARK(BM_DispatchQuiet)->Args({ 1000, 3 })->Args({ 10000, 5 });
 
+// Records of a symbol that no map holds: they end before the lock.
 void BM_DispatchNoAlerts(benchmark::State& state)
 {
-    Session session(1000, 3);
+    DispatchSession session(1000, 3);
     if (!session.ok()) {
         state.SkipWithError("Init failed");
         return;
     }
     std::vector<unsigned char> record = TradeRecord(bench_support::GeneratedSymbolId(kDirectorySymbols - 1), 10000, 1);
+    const long before = g_allocations.load();
     for (auto _ : state)
         TimedDelivery(Header(record));
     state.SetItemsProcessed(state.iterations());
+    state.counters["allocs_per_record"] = PerRecord(g_allocations.load() - before, state.iterations());
+    if (DispatchSession::Fired() != 0)
+        state.SkipWithError("a record of a symbol without alerts fired");
 }
 BENCHMARK(BM_DispatchNoAlerts);
 
@@ -239,14 +144,33 @@ Percentiles Of(std::vector<double>& ns)
     return { ns[ns.size() / 2], ns[ns.size() * 99 / 100] };
 }
 
+double DeliveryNs(AlertDataNotify::AlertData* record)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TimedDelivery(record);
+    const auto stop = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(stop - start).count();
+}
+
 constexpr std::size_t kTimedRecords = 200000;
+// Each pass is a repetition of its own (a session of its own, loaded afresh); the aggregates give
+// the percentiles' median over the passes and their spread: the standard deviation, and the
+// least and greatest pass.
+constexpr int kPasses = 5;
+
+void Passes(benchmark::internal::Benchmark* b)
+{
+    b->Iterations(1)->Repetitions(kPasses)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
 
 // The first record of each symbol after the load makes its conditions' plans and reads its
 // symbol's facts: those are timed apart from the steady state that the records after them meet.
 void BM_LatencyQuiet(benchmark::State& state)
 {
     constexpr int kSymbols = 10000;
-    Session session(kSymbols, 5);
+    DispatchSession session(kSymbols, 5);
     if (!session.ok()) {
         state.SkipWithError("Init failed");
         return;
@@ -254,17 +178,11 @@ void BM_LatencyQuiet(benchmark::State& state)
     std::vector<std::vector<unsigned char>> records = QuietRecords(kSymbols);
     std::vector<double> first(kSymbols);
     std::vector<double> ns(kTimedRecords);
-    const auto timed = [](AlertDataNotify::AlertData* record) {
-        const auto start = std::chrono::steady_clock::now();
-        TimedDelivery(record);
-        const auto stop = std::chrono::steady_clock::now();
-        return std::chrono::duration<double, std::nano>(stop - start).count();
-    };
     for (auto _ : state) {
         for (std::size_t i = 0; i < first.size(); ++i)
-            first[i] = timed(Header(records[i]));
+            first[i] = DeliveryNs(Header(records[i]));
         for (std::size_t i = 0; i < kTimedRecords; ++i)
-            ns[i] = timed(Header(records[(first.size() + i) % records.size()]));
+            ns[i] = DeliveryNs(Header(records[(first.size() + i) % records.size()]));
     }
     const Percentiles p = Of(ns);
     const Percentiles f = Of(first);
@@ -272,15 +190,17 @@ void BM_LatencyQuiet(benchmark::State& state)
     state.counters["p99_ns"] = p.p99;
     state.counters["first_p50_ns"] = f.p50;
     state.counters["first_p99_ns"] = f.p99;
+    if (DispatchSession::Fired() != 0)
+        state.SkipWithError("a quiet condition fired");
 }
-BENCHMARK(BM_LatencyQuiet)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LatencyQuiet)->Apply(Passes);
 
 // Every record meets one condition: its history entry, texts and alert-center arrival included.
 // The history and arrivals are emptied, outside the timings, so that they do not grow without bound.
 void BM_LatencyOneFires(benchmark::State& state)
 {
     const std::string firing = bench_support::GeneratedSymbolId(kDirectorySymbols - 1);
-    Session session(1000, 3, { firing });
+    DispatchSession session(1000, 3, { firing });
     if (!session.ok()) {
         state.SkipWithError("Init failed");
         return;
@@ -292,25 +212,22 @@ void BM_LatencyOneFires(benchmark::State& state)
     std::size_t fired = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < kTimedRecords; ++i) {
-            AlertDataNotify::AlertData* const record = Header(records[i % records.size()]);
-            const auto start = std::chrono::steady_clock::now();
-            TimedDelivery(record);
-            const auto stop = std::chrono::steady_clock::now();
-            ns[i] = std::chrono::duration<double, std::nano>(stop - start).count();
+            ns[i] = DeliveryNs(Header(records[i % records.size()]));
             if (i % 4096 == 4095) {
-                fired += bundled::AlertCenterArrivals().size();
+                fired += DispatchSession::Fired();
                 CVuRedodMgr::HistMap().RemoveAllItems();
                 bundled::ClearAlertCenterArrivals();
             }
         }
     }
-    fired += bundled::AlertCenterArrivals().size();
+    fired += DispatchSession::Fired();
     const Percentiles p = Of(ns);
     state.counters["p50_ns"] = p.p50;
     state.counters["p99_ns"] = p.p99;
-    state.counters["fired"] = static_cast<double>(fired);
+    if (fired != kTimedRecords)
+        state.SkipWithError("not every record fired its condition once");
 }
-BENCHMARK(BM_LatencyOneFires)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LatencyOneFires)->Apply(Passes);
 
 // The three quiet comparisons on the raw members with thresholds parsed beforehand: the floor
 // that any evaluation of these conditions stands on.
@@ -321,42 +238,64 @@ void BM_RawKernelThreeQuiet(benchmark::State& state)
     const std::int32_t bidBelow = 50;
     const std::int32_t askFrom = 500000;
     const std::int32_t askTo = 600000;
+    long fired = 0;
     for (auto _ : state) {
         const AlertDataNotify::AlertData* p = Header(bytes);
         benchmark::DoNotOptimize(p);
         const std::int32_t last = GetTickInt(p, 48);
         const std::int32_t bid = GetTickInt(p, 49);
         const std::int32_t ask = GetTickInt(p, 50);
-        const bool fired = last > lastAbove || bid < bidBelow || (ask > askFrom && ask < askTo);
+        fired += last > lastAbove || bid < bidBelow || (ask > askFrom && ask < askTo) ? 1 : 0;
         benchmark::DoNotOptimize(fired);
     }
     state.SetItemsProcessed(state.iterations());
+    if (fired != 0)
+        state.SkipWithError("a quiet condition held");
 }
 BENCHMARK(BM_RawKernelThreeQuiet);
 
-// Live heap bytes that Init leaves behind for the loaded list: items, conditions, keys, read-ID
-// entries and subscriptions, divided by the number of conditions; and the same once every symbol
-// has had a record evaluated (the thresholds kept with the conditions included).
+// The heap that Init leaves behind for the loaded list (items, conditions, keys, read-ID entries
+// and subscriptions) divided by the number of conditions, and the same once every symbol has had a
+// record evaluated (the thresholds kept with the conditions included): as the bytes of the blocks
+// (malloc_usable_size), and as malloc counts them, its block headers included (mallinfo2). The
+// bundled host keeps an entry of its own for every symbol ever asked for, as a client's quote
+// service holds its symbols whether or not they have alerts; those are made before the count, so
+// that they are not put on the conditions (at five conditions a symbol they would add about a
+// hundred bytes to each).
 void BM_MemoryPerCondition(benchmark::State& state)
 {
     const int conditions = static_cast<int>(state.range(0));
+    const int symbols = conditions / 5;
     long long bytes = 0;
     long long evaluatedBytes = 0;
+    long long mallocBytes = 0;
+    long long mallocEvaluatedBytes = 0;
+    for (int n = 0; n < symbols; ++n)
+        HVReleaseSymbol(HVGetSymbol(bench_support::GeneratedSymbolId(n).c_str()));
     for (auto _ : state) {
-        std::vector<std::vector<unsigned char>> records = QuietRecords(conditions / 5);
-        records.resize(static_cast<std::size_t>(conditions / 5));
-        Session session(conditions / 5, 5);
-        if (!session.ok()) {
+        std::vector<std::vector<unsigned char>> records = QuietRecords(symbols, 1);
+        DispatchSession session(symbols, 5, {}, false);
+        const long long liveBefore = g_liveBytes.load();
+        const long long mallocBefore = MallocInUse();
+        if (!session.Start()) {
             state.SkipWithError("Init failed");
             return;
         }
-        bytes = session.loadedBytes();
+        bytes = g_liveBytes.load() - liveBefore;
+        mallocBytes = MallocInUse() - mallocBefore;
+        if (DispatchSession::LoadedConditions() != conditions) {
+            state.SkipWithError("the list did not load whole");
+            return;
+        }
         for (auto& r : records)
             AlertEventProc(Header(r));
-        evaluatedBytes = session.liveBytes();
+        evaluatedBytes = g_liveBytes.load() - liveBefore;
+        mallocEvaluatedBytes = MallocInUse() - mallocBefore;
     }
     state.counters["bytes_per_condition"] = static_cast<double>(bytes) / conditions;
     state.counters["evaluated_bytes_per_condition"] = static_cast<double>(evaluatedBytes) / conditions;
+    state.counters["malloc_bytes_per_condition"] = static_cast<double>(mallocBytes) / conditions;
+    state.counters["malloc_evaluated_bytes_per_condition"] = static_cast<double>(mallocEvaluatedBytes) / conditions;
 }
 BENCHMARK(BM_MemoryPerCondition)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,5 @@
 // Cost of reading one field from an arriving record: a base field, a type-layer field, a tick field.
+#include "records/Field.h"
 #include "records/FieldAccess.h"
 
 #include <benchmark/benchmark.h>
@@ -34,10 +35,15 @@ void BM_GetQuoteDoubleBaseField(benchmark::State& state)
     const auto bytes = MakeRecord();
     const auto* record = RecordOf(bytes);
     std::int32_t field = 6;
+    double value = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(field);
-        benchmark::DoNotOptimize(GetQuoteDouble(record, field));
+        value = GetQuoteDouble(record, field);
+        benchmark::DoNotOptimize(value);
     }
+    // Every byte of the record is 0x11, so the field holds a value.
+    if (value == detail::kNoValueDouble)
+        state.SkipWithError("the field was not found");
 }
 BENCHMARK(BM_GetQuoteDoubleBaseField);
 
@@ -46,10 +52,15 @@ void BM_GetQuoteDoubleTypeField(benchmark::State& state)
     const auto bytes = MakeRecord();
     const auto* record = RecordOf(bytes);
     std::int32_t field = 229;
+    double value = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(field);
-        benchmark::DoNotOptimize(GetQuoteDouble(record, field));
+        value = GetQuoteDouble(record, field);
+        benchmark::DoNotOptimize(value);
     }
+    // Every byte of the record is 0x11, so the field holds a value.
+    if (value == detail::kNoValueDouble)
+        state.SkipWithError("the field was not found");
 }
 BENCHMARK(BM_GetQuoteDoubleTypeField);
 
@@ -58,10 +69,15 @@ void BM_GetTickInt(benchmark::State& state)
     const auto bytes = MakeRecord();
     const auto* record = RecordOf(bytes);
     std::int32_t field = 48;
+    std::int32_t value = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(field);
-        benchmark::DoNotOptimize(GetTickInt(record, field));
+        value = GetTickInt(record, field);
+        benchmark::DoNotOptimize(value);
     }
+    // Every byte of the record is 0x11, so the field holds a value.
+    if (value == detail::kNoValue)
+        state.SkipWithError("the field was not found");
 }
 BENCHMARK(BM_GetTickInt);
 

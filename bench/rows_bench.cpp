@@ -64,8 +64,13 @@ void BM_DrainThousandItems(benchmark::State& state)
         benchmark::DoNotOptimize(store->GetRowCount());
 
         state.PauseTiming();
+        const bool whole = store->GetRowCount() == static_cast<int>(present.size() + items.size());
         store.reset();
         state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("rows were lost or duplicated");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(items.size()));
 }
@@ -93,6 +98,8 @@ void BM_ResortTenThousandRows(benchmark::State& state)
         benchmark::DoNotOptimize(store.GetSortKey(0));
     }
     state.SetItemsProcessed(state.iterations() * store.GetRowCount());
+    if (store.GetRowCount() != 10000)
+        state.SkipWithError("rows were lost or duplicated");
 }
 BENCHMARK(BM_ResortTenThousandRows)->Arg(2)->Arg(1)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
 

@@ -57,6 +57,9 @@ void BM_PaintVirtualGrid(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["cells_per_paint"] = benchmark::Counter(static_cast<double>(record->asked) / static_cast<double>(state.iterations()));
+    // Each paint shows a page of rows, every one of them asking for the cells of its nine columns.
+    if (record->asked < state.iterations() * 9)
+        state.SkipWithError("a paint asked for no row's cells");
     grid.DestroyWindow();
     parent.DestroyWindow();
 }

@@ -1,15 +1,18 @@
 // The keys a record can reach, for the proxy's thread to ask without the lock: a record of a
 // symbol that neither the alert map nor the read-ID map holds does nothing, so it need not wait
-// for the lock. A bit set of key hashes (two bits of one word per key, about sixteen bits a key,
-// so that a check touches one cache line and the set stays as small as the maps allow), rebuilt
-// under the write lock whenever either map's keys have changed since, and read through a
-// sequence count so that a reader never trusts a half-rebuilt set.
+// for the lock. A bit set of key hashes (three bits of one word per key, sixteen bits a key
+// however many keys there are, so that a check touches one cache line and fewer than one in a
+// hundred of the keys that no map holds get through), rebuilt under the write lock whenever
+// either map's keys have changed since, and read through a sequence count so that a reader never
+// trusts a half-rebuilt set.
 #pragma once
 
-#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 class CMapStringToOb;
 
@@ -37,7 +40,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kMaxWords = std::size_t { 1 } << 13;
+    using Word = std::atomic<std::uint64_t>;
 
     void BeginRebuild(std::size_t keyCount);
     void Add(std::string_view key);
@@ -49,10 +52,17 @@ private:
     std::atomic<std::uint64_t> m_alertVersion { 0 };
     std::atomic<std::uint64_t> m_readIDVersion { 0 };
     std::atomic<bool> m_built { false };
-    // One less than the number of words in use; that number is a power of two, so this masks a
-    // word index.
-    std::atomic<std::size_t> m_wordMask { 0 };
-    std::array<std::atomic<std::uint64_t>, kMaxWords> m_words {};
+    // The words in use, at the start of m_words. A rebuild publishes a grown block before the
+    // count that needs it, and a reader reads the count before the block, so the count it uses
+    // never exceeds the block it reads, whichever build either came from.
+    std::atomic<std::size_t> m_wordCount { 0 };
+    std::atomic<Word*> m_words { nullptr };
+    // Every block the set has had, the one in use last. A reader may still be reading an outgrown
+    // block (its sequence check then sends it to the lock), so none is freed before the filter;
+    // each block at least doubles the one before, so the outgrown ones together are smaller than
+    // the one in use. Written under the write lock only.
+    std::vector<std::unique_ptr<Word[]>> m_blocks;
+    std::size_t m_capacity { 0 };
 };
 
 } // namespace detail

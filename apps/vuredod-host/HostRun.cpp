@@ -114,7 +114,7 @@ std::string Summary(std::size_t delivered, std::size_t fired, double seconds, co
 }
 
 // Plays one session through play, which runs the event loop, then prints the summary of every
-// record the session delivered.
+// record the session delivered and the time play took.
 template <class Play>
 int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, std::FILE* err, Play play)
 {
@@ -126,28 +126,28 @@ int PlayWithSummary(const HostOptions& options, RunInput input, std::FILE* out, 
     std::size_t delivered = 0;
     std::size_t fired = 0;
     std::string playError;
-    const auto start = std::chrono::steady_clock::now();
-    // The run's time leaves out the sinks' time to empty their queues.
-    std::chrono::steady_clock::duration draining {};
+    std::chrono::duration<double> played {};
     try {
         HostSession session(input.folder, std::move(input.records), alerts,
                             options.tsv ? AlertOutput::Tsv : input.sinks.json ? AlertOutput::Json : AlertOutput::Lines, true);
         if (!session.Notice().empty())
             std::fprintf(err, "vuredod-host: %s\n", session.Notice().c_str());
         session.StartSinks(input.sinks, sinkLog);
+        // The summary's time is the playing's alone: starting the manager (the alert list's load,
+        // the history window) comes before it, and the sinks' emptying of their queues and the
+        // saves at its end come after.
+        const auto start = std::chrono::steady_clock::now();
         play(session);
-        const auto drainStart = std::chrono::steady_clock::now();
+        played = std::chrono::steady_clock::now() - start;
         sinkSummary = session.FinishSinks();
-        draining = std::chrono::steady_clock::now() - drainStart;
         delivered = session.Delivered();
         fired = session.Fired();
         playError = session.Player().Error();
     } catch (const SessionError& e) {
         return Fail(err, e.what());
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start - draining;
     alerts.Flush();
-    summaryOut.Write(Summary(delivered, fired, elapsed.count(), input));
+    summaryOut.Write(Summary(delivered, fired, played.count(), input));
     for (const std::string& line : sinkSummary)
         summaryOut.Write("summary: " + line);
     summaryOut.Flush();

@@ -9,7 +9,7 @@
 
 namespace bench_support {
 
-// "S00000.TW", "S00001.TW", ...
+// "S00000.TW", "S00001.TW", ..., "S99999.TW", "S100000.TW", ...
 inline std::string GeneratedSymbolId(int n)
 {
     char id[16];
@@ -24,7 +24,7 @@ inline void InstallGeneratedDirectory(int count)
     std::string text;
     for (int n = 0; n < count; ++n) {
         const std::string id = GeneratedSymbolId(n);
-        text += id + "|1|" + id.substr(0, 6) + "|Name|Name|1|0|2|1000|" + id + "|10000\n";
+        text += id + "|1|" + id.substr(0, id.find('.')) + "|Name|Name|1|0|2|1000|" + id + "|10000\n";
     }
     bundled::InstallDirectory(bundled::SymbolDirectory::Parse(text));
 }

@@ -29,6 +29,7 @@ CCriticalSection::~CCriticalSection()
     // A section destroyed while held would be unlocked by its owner after it is gone: a fault of
     // the owner that a destructor cannot report.
     assert(m_state.load(std::memory_order_relaxed) == kFree && "critical section destroyed while held");
+    detail::tsan::MutexDestroyed(this);
 }
 
 BOOL CCriticalSection::Reenter()
@@ -44,7 +45,12 @@ BOOL CCriticalSection::Lock(DWORD timeoutMs)
     const std::thread::id self = std::this_thread::get_id();
     if (m_owner.load(std::memory_order_relaxed) == self)
         return Reenter();
-    if (!Acquire(timeoutMs))
+    // A wait with a time-out may fail, which ThreadSanitizer knows of tries only.
+    const auto kind = timeoutMs == INFINITE ? detail::tsan::LockKind::Wait : detail::tsan::LockKind::Try;
+    detail::tsan::BeforeLock(this, kind);
+    const bool acquired = Acquire(timeoutMs);
+    detail::tsan::AfterLock(this, kind, acquired);
+    if (!acquired)
         return FALSE;
     Own(self);
     return TRUE;

@@ -132,15 +132,15 @@ std::string Shown(const Outcome& o)
 struct Summary {
     std::size_t delivered = 0;
     std::size_t fired = 0;
+    double seconds = 0;
 };
 
 bool ParseSummary(const std::string& line, Summary& summary)
 {
     double rate = 0;
-    double seconds = 0;
     int used = 0;
     return std::sscanf(line.c_str(), "summary: %zu records delivered, %zu alerts fired, %lf records per second, %lf s elapsed%n",
-                       &summary.delivered, &summary.fired, &rate, &seconds, &used) == 4
+                       &summary.delivered, &summary.fired, &rate, &summary.seconds, &used) == 4
            && static_cast<std::size_t>(used) == line.size();
 }
 
@@ -303,6 +303,48 @@ TEST(HostProgram, SecondRunKeepsAnEditedFolderAndPlaysAFeed)
         ASSERT_EQ(f.size(), 8U) << line;
         EXPECT_EQ(f, (std::vector<std::string> { "20240102", time, "2330.TW", "48", "3", "1048", "", value }));
     }
+}
+
+// The summary's rate and time are the playing's alone. A list of 100,000 conditions takes the
+// manager's start a good while, which must not be counted; the two records played take next to
+// nothing, so the time is a small part of the whole run's.
+TEST(HostProgram, TheSummaryTimesThePlayingAlone)
+{
+    const Scratch scratch("summary-time");
+    fs::create_directories(scratch.Path() / "d");
+    {
+        std::ofstream list(scratch.Path() / "d" / "AlertList.xml", std::ios::binary);
+        list << "<?xml version='1.0' encoding='big5' ?>\n<Result>\n<AlertList>\n";
+        for (int n = 0; n < 100000; ++n)
+            list << "\t<List ID='2330.TW' Type='3' Field='48' TickID ='1' Value1='" << 1000000 + n
+                 << "' Value2='' Check='1' Note='' />\n";
+        list << "</AlertList>\n<AlertSound>\n\t<List Enable='0' Path=''/>\n</AlertSound>\n</Result>\n";
+    }
+    // Trades of a symbol without alerts, dated a day before today (no day change).
+    std::tm opening {};
+    opening.tm_year = 2024 - 1900;
+    opening.tm_mon = 0;
+    opening.tm_mday = 2;
+    opening.tm_hour = 9;
+    opening.tm_isdst = -1;
+    const long long epoch = static_cast<long long>(std::mktime(&opening));
+    std::string feedText;
+    for (int tick = 1; tick <= 2; ++tick)
+        feedText += "09:00:0" + std::to_string(tick) + " 2317.TW 2 2 1 " + std::to_string(tick) + " 3=" + std::to_string(epoch + tick)
+                    + " t47=" + std::to_string(32400 + tick) + " t48=10000 t51=1 t52=" + std::to_string(tick) + "\n";
+    const fs::path feed = scratch.Write("feed.txt", feedText);
+
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome o = RunProgram(scratch, { "--headless", "--data-folder", (scratch.Path() / "d").string(), "--feed", feed.string() });
+    const std::chrono::duration<double> run = std::chrono::steady_clock::now() - start;
+    SCOPED_TRACE(Shown(o));
+    ASSERT_EQ(o.status, 0);
+    ASSERT_FALSE(o.out.empty());
+    Summary summary;
+    ASSERT_TRUE(ParseSummary(o.out.back(), summary));
+    EXPECT_EQ(summary.delivered, 2U);
+    EXPECT_EQ(summary.fired, 0U);
+    EXPECT_LT(summary.seconds, run.count() / 4) << "the run took " << run.count() << " s";
 }
 
 TEST(HostProgram, SymbolFileReplacesTheBundledDirectory)

@@ -56,8 +56,7 @@ int Reached(const KeyFilter& filter, const std::vector<std::string>& keys, std::
 TEST(KeyFilter, KeysOfTheMapsAreLetThroughAndOthersMostlyNot)
 {
     // Columns: what the maps hold, how many keys, and how many of 10,000 other keys may look under
-    // the lock. With sixteen bits a key about one in fifty does; the largest set (sixteen bits a
-    // key up to 32,768 keys) lets more through, but still not most.
+    // the lock. With sixteen bits a key fewer than one in fifty do, however many keys there are.
     const struct {
         const char* what;
         int keys;
@@ -66,7 +65,7 @@ TEST(KeyFilter, KeysOfTheMapsAreLetThroughAndOthersMostlyNot)
         { "one key", 1, 200 },
         { "a few hundred keys", 300, 200 },
         { "ten thousand keys", 10000, 200 },
-        { "more keys than the largest set", 100000, 2500 },
+        { "a hundred thousand keys", 100000, 200 },
     };
     const std::vector<std::string> others = Keys("OUT", 10000);
     for (const auto& c : cases) {
@@ -84,6 +83,26 @@ TEST(KeyFilter, KeysOfTheMapsAreLetThroughAndOthersMostlyNot)
     const std::vector<std::string> held = Keys("IN", 3000);
     ASSERT_TRUE(Build(*filter, held, 1, 1, 1));
     EXPECT_EQ(Reached(*filter, held, 1, 1), 3000);
+}
+
+// The set grows with the keys, sixteen bits each, so the share of other keys that look under the
+// lock stays near one in a hundred however many keys the maps hold (about 0.8 % when the key count
+// is told exactly, less when it is an upper bound).
+TEST(KeyFilter, OtherKeysLetThroughStayNearOnePercentAtAnyCount)
+{
+    // Columns: how many keys the maps hold. 100,000 other keys are asked for at each count, so
+    // chance moves the share by about 0.03 %.
+    const int counts[] = { 1000, 100000, 1000000 };
+    const std::vector<std::string> others = Keys("OUT", 100000);
+    for (const int count : counts) {
+        SCOPED_TRACE(testing::Message() << count << " keys");
+        const auto filter = std::make_unique<KeyFilter>();
+        const std::vector<std::string> held = Keys("IN", count);
+        ASSERT_TRUE(Build(*filter, held, 1, 1));
+        EXPECT_EQ(Reached(*filter, held, 1, 1), count);
+        const double share = static_cast<double>(Reached(*filter, others, 1, 1)) / static_cast<double>(others.size());
+        EXPECT_LE(share, 0.01);
+    }
 }
 
 TEST(KeyFilter, NamedKeysInAndOut)
@@ -205,6 +224,72 @@ TEST(KeyFilter, AReaderNeverTrustsASetBeingRebuilt)
     // Settled, the last set holds its keys and turns the others away as before.
     EXPECT_EQ(Reached(*filter, setOf(kRebuilds), kRebuilds, 0), static_cast<int>(setOf(kRebuilds).size()));
     EXPECT_LT(Reached(*filter, others, kRebuilds, 0), 30);
+}
+
+// The same while sets outgrow their blocks again and again: a reader may still be reading the
+// block just outgrown, or find a new block before the word count that needs it, and must neither
+// trust what it read nor read past the end of a block (which the sanitizer builds would report).
+// Each round grows a fresh filter from one key to 16,384, doubling the keys at every version.
+TEST(KeyFilter, AReaderNeverTrustsASetThatOutgrewItsBlock)
+{
+    const std::vector<std::string> all = Keys("G", 1 << 14);
+    constexpr int kRounds = 40;
+    constexpr std::uint64_t kVersions = 15;
+    // The first 2^(version - 1) keys: every set holds those of the versions before it.
+    const auto countOf = [](std::uint64_t version) { return std::size_t { 1 } << (version - 1); };
+    const auto build = [&](KeyFilter& filter, std::uint64_t version) {
+        filter.Refresh(version, 0, countOf(version), [&](auto add) {
+            for (std::size_t n = 0; n < countOf(version); ++n)
+                add(all[n]);
+        });
+    };
+
+    std::vector<std::unique_ptr<KeyFilter>> filters;
+    for (int round = 0; round < kRounds; ++round)
+        filters.push_back(std::make_unique<KeyFilter>());
+    build(*filters[0], 1);
+    // The round and the version last built, as round * 100 + version.
+    std::atomic<std::uint64_t> built { 1 };
+    std::atomic<bool> done { false };
+    std::thread writer([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            for (std::uint64_t version = round == 0 ? 2 : 1; version <= kVersions; ++version) {
+                build(*filters[static_cast<std::size_t>(round)], version);
+                built.store(static_cast<std::uint64_t>(round) * 100 + version, std::memory_order_release);
+            }
+        }
+        done = true;
+    });
+
+    constexpr int kReaders = 3;
+    std::vector<long> turnedAway(kReaders);
+    std::vector<long> othersTurned(kReaders);
+    const std::vector<std::string> others = Keys("OUT", 300);
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r) {
+        readers.emplace_back([&, r] {
+            std::size_t i = static_cast<std::size_t>(r) * 7919;
+            while (!done.load()) {
+                const std::uint64_t tag = built.load(std::memory_order_acquire);
+                const KeyFilter& filter = *filters[tag / 100];
+                const std::uint64_t version = tag % 100;
+                if (!filter.MayReach(HashOf(all[i % countOf(version)]), version, 0))
+                    ++turnedAway[static_cast<std::size_t>(r)];
+                if (!filter.MayReach(HashOf(others[i % others.size()]), version, 0))
+                    ++othersTurned[static_cast<std::size_t>(r)];
+                ++i;
+            }
+        });
+    }
+    writer.join();
+    for (std::thread& reader : readers)
+        reader.join();
+
+    for (int r = 0; r < kReaders; ++r) {
+        SCOPED_TRACE(testing::Message() << "reader " << r);
+        EXPECT_EQ(turnedAway[static_cast<std::size_t>(r)], 0);
+    }
+    EXPECT_GT(othersTurned[0] + othersTurned[1] + othersTurned[2], 0) << "the readers never met a built set";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // flag that stays clear for a short while; everything else by joining.
 #include "platform/core/Exceptions.h"
 #include "platform/core/Sync.h"
+#include "platform/core/TsanMutex.h"
 
 #include "support/Waiting.h"
 
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -86,6 +88,34 @@ TEST(CriticalSection, UnlockByANonOwnerIsRefused)
     EXPECT_FALSE(TryFromOtherThread(cs, 0).acquired) << "the refused Unlock must not release it";
     EXPECT_TRUE(cs.Unlock());
     EXPECT_FALSE(cs.Unlock()) << "not held any more";
+}
+
+// ThreadSanitizer knows the sections as mutexes: two taken in one order and later in the other
+// could deadlock two threads that take them at once, which it reports (whether a lock was taken
+// by Lock() or by Lock(INFINITE)). The report comes from a child process, so that it does not fail
+// this run.
+TEST(CriticalSection, ThreadSanitizerSeesTheLocks)
+{
+#ifndef VUREDOD_THREAD_SANITIZER
+    GTEST_SKIP() << "only a ThreadSanitizer build is told of the locks";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CCriticalSection first;
+            CCriticalSection second;
+            first.Lock();
+            second.Lock(INFINITE);
+            second.Unlock();
+            first.Unlock();
+            second.Lock();
+            first.Lock();
+            first.Unlock();
+            second.Unlock();
+            std::exit(0);
+        },
+        [](int) { return true; }, "lock-order-inversion");
+#endif
 }
 
 TEST(CriticalSection, SystemFailuresRaiseTheFrameworkExceptions)
