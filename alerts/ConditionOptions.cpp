@@ -1,0 +1,116 @@
+// The alert conditions' options and the item's set of them: their comparison, and the gate the
+// evaluation puts a firing through.
+#include "alerts/ConditionOptions.h"
+
+#include <algorithm>
+
+namespace detail {
+
+bool ConditionOptions::IsEmpty() const
+{
+    return frequency == Frequency::EveryTime && cooldown == 0 && !expiry && !snoozeUntil && sound.IsEmpty();
+}
+
+bool ConditionOptions::operator==(const ConditionOptions& other) const
+{
+    return frequency == other.frequency && cooldown == other.cooldown && expiry == other.expiry
+        && snoozeUntil == other.snoozeUntil && sound == other.sound;
+}
+
+ConditionOptionsSet::Entry* ConditionOptionsSet::EntryOf(const AlertInfo* condition)
+{
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [condition](const Entry& e) { return e.condition == condition; });
+    return found != m_entries.end() ? &*found : nullptr;
+}
+
+const ConditionOptionsSet::Entry* ConditionOptionsSet::EntryOf(const AlertInfo* condition) const
+{
+    return const_cast<ConditionOptionsSet*>(this)->EntryOf(condition);
+}
+
+const ConditionOptions* ConditionOptionsSet::Find(const AlertInfo* condition) const
+{
+    const Entry* const entry = EntryOf(condition);
+    return entry != nullptr ? &entry->options : nullptr;
+}
+
+void ConditionOptionsSet::Set(const AlertInfo* condition, const ConditionOptions& options)
+{
+    if (condition == nullptr)
+        return;
+    if (options.IsEmpty()) {
+        Forget(condition);
+        return;
+    }
+    if (Entry* const entry = EntryOf(condition)) {
+        entry->options = options;
+        return;
+    }
+    m_entries.push_back({ condition, options, std::nullopt });
+}
+
+void ConditionOptionsSet::Forget(const AlertInfo* condition)
+{
+    std::erase_if(m_entries, [condition](const Entry& e) { return e.condition == condition; });
+    // A set without entries is not told of the records it sees, so it leaves nothing behind.
+    if (m_entries.empty())
+        BeginRecord();
+}
+
+void ConditionOptionsSet::CopyFrom(const ConditionOptionsSet& other, const AlertInfo* from, const AlertInfo* to)
+{
+    const Entry* const source = other.EntryOf(from);
+    if (source == nullptr || to == nullptr)
+        return;
+    Forget(to);
+    m_entries.push_back({ to, source->options, source->lastFired });
+}
+
+void ConditionOptionsSet::BeginRecord()
+{
+    m_firedSound.Empty();
+    m_unchecked = false;
+}
+
+bool ConditionOptionsSet::Admit(const AlertInfo* condition, long date, long time)
+{
+    Entry* const entry = EntryOf(condition);
+    if (entry == nullptr)
+        return true;
+    // A record without a calendar date gives no moment to compare: its firing passes as it would
+    // without options, and is not remembered.
+    const std::optional<WallSeconds> now = WallMoment(date, time);
+    if (!now)
+        return true;
+    const ConditionOptions& o = entry->options;
+    if (o.expiry && *now >= *o.expiry)
+        return false;
+    if (o.snoozeUntil && *now < *o.snoozeUntil)
+        return false;
+    if (entry->lastFired) {
+        if (o.frequency == Frequency::OnceADay && WallDate(*entry->lastFired) == date)
+            return false;
+        // A record older than the last firing (a replay started again) is no firing within the
+        // cooldown.
+        if (o.cooldown > 0 && *now >= *entry->lastFired && *now - *entry->lastFired < o.cooldown)
+            return false;
+    }
+    entry->lastFired = now;
+    return true;
+}
+
+void ConditionOptionsSet::AfterFiring(AlertInfo& condition)
+{
+    const Entry* const entry = EntryOf(&condition);
+    if (entry == nullptr)
+        return;
+    if (entry->options.frequency == Frequency::Once && condition.Check != 0) {
+        condition.Check = 0;
+        m_unchecked = true;
+    }
+    if (m_firedSound.IsEmpty() && !entry->options.sound.IsEmpty())
+        m_firedSound = entry->options.sound;
+}
+
+} // namespace detail
