@@ -18,7 +18,8 @@ bool SaveAlertList(const CString& folder)
     return parser.Save(kAlertListElement, kAlertSoundElement, &CVuRedodMgr::AlertMap(), 0) != FALSE;
 }
 
-bool SnoozeCondition(const CString& folder, const CString& symbolID, const AlertInfo& definition, WallSeconds until)
+bool SnoozeCondition(const CString& folder, const CString& symbolID,
+                     const std::function<bool(const AlertInfo&)>& isTheCondition, WallSeconds until)
 {
     const WriteGuard guard(CVuRedodMgr::AlertWLock());
     CObject* found = nullptr;
@@ -27,7 +28,7 @@ bool SnoozeCondition(const CString& folder, const CString& symbolID, const Alert
     auto& item = *static_cast<CAlertItem*>(found);
     for (int i = 0; i < item.GetInfoCount(); ++i) {
         const AlertInfo* const condition = item.GetAlertInfo(i);
-        if (condition == nullptr || !SameCondition(*condition, definition))
+        if (condition == nullptr || !isTheCondition(*condition))
             continue;
         ConditionOptions options;
         if (const ConditionOptions* const now = item.Options().Find(condition))

@@ -6,14 +6,17 @@
 #include "alerts/WallClock.h"
 #include "platform/core/CString.h"
 
+#include <functional>
+
 namespace detail {
 
 // Saves the alert map to the folder's "AlertList.xml" under the write lock; false for an empty
 // folder or a failed save, which is logged and recorded as every save failure is.
 bool SaveAlertList(const CString& folder);
-// Snoozes the condition of symbolID that is the same condition as definition (SameCondition) in
-// the alert map until the moment given, then saves the list to folder. False when the map has no
-// such condition; the snooze stays in the map when only the save fails.
-bool SnoozeCondition(const CString& folder, const CString& symbolID, const AlertInfo& definition, WallSeconds until);
+// Snoozes the first condition of symbolID in the alert map that isTheCondition picks until the
+// moment given, then saves the list to folder. False when the map has no such condition; the
+// snooze stays in the map when only the save fails. isTheCondition runs under the write lock.
+bool SnoozeCondition(const CString& folder, const CString& symbolID,
+                     const std::function<bool(const AlertInfo&)>& isTheCondition, WallSeconds until);
 
 } // namespace detail

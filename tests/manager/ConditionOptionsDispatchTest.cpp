@@ -184,7 +184,7 @@ TEST_F(ConditionOptionsDispatch, AOnceConditionIsStoredUncheckedAfterItFires)
     EXPECT_EQ(manager.Fini(), 1);
 }
 
-TEST_F(ConditionOptionsDispatch, ASnoozeFindsItsConditionByWhatTheUserWroteAndIsSaved)
+TEST_F(ConditionOptionsDispatch, ASnoozeFindsItsConditionInTheListAndIsSaved)
 {
     testing_support::HostedManager manager;
     Start(manager, ConditionOptions {}, false);
@@ -194,9 +194,12 @@ TEST_F(ConditionOptionsDispatch, ASnoozeFindsItsConditionByWhatTheUserWroteAndIs
     entry.Armed = 1;
     entry.MarketFired = 1;
     const detail::WallSeconds until = detail::ReadMoment("2024-01-05 09:20:07").value();
-    EXPECT_FALSE(detail::SnoozeCondition(Folder(), "2330.TW", MakeCondition(3, 48, 1, "101"), until));
-    EXPECT_FALSE(detail::SnoozeCondition(Folder(), "2317.TW", entry, until));
-    ASSERT_TRUE(detail::SnoozeCondition(Folder(), "2330.TW", entry, until));
+    const auto same = [](const AlertInfo& definition) {
+        return [definition](const AlertInfo& c) { return detail::SameCondition(c, definition); };
+    };
+    EXPECT_FALSE(detail::SnoozeCondition(Folder(), "2330.TW", same(MakeCondition(3, 48, 1, "101")), until));
+    EXPECT_FALSE(detail::SnoozeCondition(Folder(), "2317.TW", same(entry), until));
+    ASSERT_TRUE(detail::SnoozeCondition(Folder(), "2330.TW", same(entry), until));
     ASSERT_NE(Item2330(), nullptr);
     const ConditionOptions* const options = Item2330()->Options().Find(Item2330()->GetAlertInfo(0));
     ASSERT_NE(options, nullptr);
