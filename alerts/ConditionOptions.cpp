@@ -17,16 +17,30 @@ bool ConditionOptions::operator==(const ConditionOptions& other) const
         && snoozeUntil == other.snoozeUntil && sound == other.sound;
 }
 
-ConditionOptionsSet::Entry* ConditionOptionsSet::EntryOf(const AlertInfo* condition)
+// Conditions with options are few, so a list searched from the front beats a hash.
+struct ConditionOptionsSet::Held {
+    std::vector<Entry> entries;
+    CString firedSound;
+    bool unchecked {};
+};
+
+ConditionOptionsSet::ConditionOptionsSet() = default;
+ConditionOptionsSet::~ConditionOptionsSet() = default;
+
+ConditionOptionsSet::Held& ConditionOptionsSet::Hold()
 {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [condition](const Entry& e) { return e.condition == condition; });
-    return found != m_entries.end() ? &*found : nullptr;
+    if (!m_held)
+        m_held = std::make_unique<Held>();
+    return *m_held;
 }
 
-const ConditionOptionsSet::Entry* ConditionOptionsSet::EntryOf(const AlertInfo* condition) const
+ConditionOptionsSet::Entry* ConditionOptionsSet::EntryOf(const AlertInfo* condition) const
 {
-    return const_cast<ConditionOptionsSet*>(this)->EntryOf(condition);
+    if (!m_held)
+        return nullptr;
+    const auto found = std::find_if(m_held->entries.begin(), m_held->entries.end(),
+                                    [condition](const Entry& e) { return e.condition == condition; });
+    return found != m_held->entries.end() ? &*found : nullptr;
 }
 
 const ConditionOptions* ConditionOptionsSet::Find(const AlertInfo* condition) const
@@ -47,15 +61,16 @@ void ConditionOptionsSet::Set(const AlertInfo* condition, const ConditionOptions
         entry->options = options;
         return;
     }
-    m_entries.push_back({ condition, options, std::nullopt });
+    Hold().entries.push_back({ condition, options, std::nullopt });
 }
 
 void ConditionOptionsSet::Forget(const AlertInfo* condition)
 {
-    std::erase_if(m_entries, [condition](const Entry& e) { return e.condition == condition; });
-    // A set without entries is not told of the records it sees, so it leaves nothing behind.
-    if (m_entries.empty())
-        BeginRecord();
+    if (!m_held)
+        return;
+    std::erase_if(m_held->entries, [condition](const Entry& e) { return e.condition == condition; });
+    if (m_held->entries.empty())
+        m_held.reset();
 }
 
 void ConditionOptionsSet::CopyFrom(const ConditionOptionsSet& other, const AlertInfo* from, const AlertInfo* to)
@@ -64,13 +79,26 @@ void ConditionOptionsSet::CopyFrom(const ConditionOptionsSet& other, const Alert
     if (source == nullptr || to == nullptr)
         return;
     Forget(to);
-    m_entries.push_back({ to, source->options, source->lastFired });
+    Hold().entries.push_back({ to, source->options, source->lastFired });
 }
 
 void ConditionOptionsSet::BeginRecord()
 {
-    m_firedSound.Empty();
-    m_unchecked = false;
+    if (!m_held)
+        return;
+    m_held->firedSound.Empty();
+    m_held->unchecked = false;
+}
+
+const CString& ConditionOptionsSet::FiredSound() const
+{
+    static const CString none;
+    return m_held ? m_held->firedSound : none;
+}
+
+bool ConditionOptionsSet::Unchecked() const
+{
+    return m_held && m_held->unchecked;
 }
 
 bool ConditionOptionsSet::Admit(const AlertInfo* condition, long date, long time)
@@ -107,10 +135,10 @@ void ConditionOptionsSet::AfterFiring(AlertInfo& condition)
         return;
     if (entry->options.frequency == Frequency::Once && condition.Check != 0) {
         condition.Check = 0;
-        m_unchecked = true;
+        m_held->unchecked = true;
     }
-    if (m_firedSound.IsEmpty() && !entry->options.sound.IsEmpty())
-        m_firedSound = entry->options.sound;
+    if (m_held->firedSound.IsEmpty() && !entry->options.sound.IsEmpty())
+        m_held->firedSound = entry->options.sound;
 }
 
 } // namespace detail

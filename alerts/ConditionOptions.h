@@ -7,6 +7,7 @@
 #include "platform/core/CString.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,12 +36,17 @@ struct ConditionOptions {
 };
 
 // The options of an item's conditions, by the condition's record. Only conditions that have
-// options are held, so that an item without any holds nothing and its evaluation asks nothing.
-// The item keeps the set in step with its list: a record it frees loses its options, a copy of
-// the item copies them.
+// options are held, and a set without any holds no more than a null pointer, so that an item
+// without options is barely larger and its evaluation asks nothing. The item keeps the set in step
+// with its list: a record it frees loses its options, a copy of the item copies them.
 class ConditionOptionsSet {
 public:
-    bool Empty() const { return m_entries.empty(); }
+    ConditionOptionsSet();
+    ~ConditionOptionsSet();
+    ConditionOptionsSet(const ConditionOptionsSet&) = delete;
+    ConditionOptionsSet& operator=(const ConditionOptionsSet&) = delete;
+
+    bool Empty() const { return m_held == nullptr; }
     // The options of the condition; null when it has none.
     const ConditionOptions* Find(const AlertInfo* condition) const;
     // Gives the condition these options; empty options take its options away. What the options
@@ -61,9 +67,9 @@ public:
 
     // What the firings of the record last evaluated left for the manager: the sound to play in
     // place of the map's (empty for that one), and whether a condition unchecked itself, so that
-    // the alert list is to be saved.
-    const CString& FiredSound() const { return m_firedSound; }
-    bool Unchecked() const { return m_unchecked; }
+    // the alert list is to be saved. Nothing is left by a set without options.
+    const CString& FiredSound() const;
+    bool Unchecked() const;
 
 private:
     struct Entry {
@@ -72,13 +78,12 @@ private:
         // The records' moment of the latest firing let through.
         std::optional<WallSeconds> lastFired;
     };
-    Entry* EntryOf(const AlertInfo* condition);
-    const Entry* EntryOf(const AlertInfo* condition) const;
+    struct Held;
+    Entry* EntryOf(const AlertInfo* condition) const;
+    Held& Hold();
 
-    // Conditions with options are few, so a list searched from the front beats a hash.
-    std::vector<Entry> m_entries;
-    CString m_firedSound;
-    bool m_unchecked {};
+    // Null while no condition has options.
+    std::unique_ptr<Held> m_held;
 };
 
 } // namespace detail
