@@ -5,6 +5,7 @@
 
 #include "alerts/WallClock.h"
 #include "manager/CVuRedodMgr.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/DialogTemplates.h"
@@ -79,9 +80,10 @@ bool CAlertSetDlg::OptionsFromControls(ConditionOptions& out, const ConditionOpt
 {
     const auto refuse = [this](int id, UINT message) {
         MessageBoxOf(message, MB_OK);
-        if (auto* const edit = static_cast<CEdit*>(GetDlgItem(id))) {
+        // The edits are not subclassed: the selection goes by message.
+        if (CWnd* const edit = GetDlgItem(id)) {
             edit->SetFocus();
-            edit->SetSel(0, -1);
+            edit->SendMessage(EM_SETSEL, 0, -1);
         }
         return false;
     };
