@@ -22,6 +22,10 @@ struct ConditionOptionsSet::Held {
     std::vector<Entry> entries;
     CString firedSound;
     bool unchecked {};
+    // The moment of midnight of the date last asked for: the records of a session share their
+    // date, so the calendar is worked out once a day.
+    long date {};
+    std::optional<WallSeconds> midnight;
 };
 
 ConditionOptionsSet::ConditionOptionsSet() = default;
@@ -106,22 +110,28 @@ bool ConditionOptionsSet::Admit(const AlertInfo* condition, long date, long time
     Entry* const entry = EntryOf(condition);
     if (entry == nullptr)
         return true;
+    if (date != m_held->date) {
+        m_held->date = date;
+        m_held->midnight = WallMoment(date, 0);
+    }
     // A record without a calendar date gives no moment to compare: its firing passes as it would
     // without options, and is not remembered.
-    const std::optional<WallSeconds> now = WallMoment(date, time);
-    if (!now)
+    if (!m_held->midnight || time < 0 || time >= kSecondsPerDay)
         return true;
+    const WallSeconds midnight = *m_held->midnight;
+    const WallSeconds now = midnight + time;
     const ConditionOptions& o = entry->options;
-    if (o.expiry && *now >= *o.expiry)
+    if (o.expiry && now >= *o.expiry)
         return false;
-    if (o.snoozeUntil && *now < *o.snoozeUntil)
+    if (o.snoozeUntil && now < *o.snoozeUntil)
         return false;
     if (entry->lastFired) {
-        if (o.frequency == Frequency::OnceADay && WallDate(*entry->lastFired) == date)
+        const WallSeconds last = *entry->lastFired;
+        if (o.frequency == Frequency::OnceADay && last >= midnight && last < midnight + kSecondsPerDay)
             return false;
         // A record older than the last firing (a replay started again) is no firing within the
         // cooldown.
-        if (o.cooldown > 0 && *now >= *entry->lastFired && *now - *entry->lastFired < o.cooldown)
+        if (o.cooldown > 0 && now >= last && now - last < o.cooldown)
             return false;
     }
     entry->lastFired = now;

@@ -166,6 +166,29 @@ void BM_CheckDataSuppressedByCooldown(benchmark::State& state)
 }
 BENCHMARK(BM_CheckDataSuppressedByCooldown);
 
+// The cooldown's gate alone, as a firing meets it: the condition's options found among three and
+// the records' moment compared with the last firing, a second later each time.
+void BM_CooldownGate(benchmark::State& state)
+{
+    CAlertItem item("2330.TW");
+    AddQuietConditions(item);
+    AddCooldowns(item, 1);
+    const AlertInfo* const last = item.GetAlertInfo(2);
+    long time = 0;
+    long calls = 0;
+    long admitted = 0;
+    for (auto _ : state) {
+        admitted += item.Options().Admit(last, 20240105, time) ? 1 : 0;
+        ++calls;
+        // Back at midnight the records' clock goes back, which no cooldown holds up either.
+        if (++time == 86400)
+            time = 0;
+    }
+    if (admitted != calls)
+        state.SkipWithError("a firing a second after the last was held up");
+}
+BENCHMARK(BM_CooldownGate);
+
 // One condition that fires at every record (a level-triggered tick volume), with the history
 // entry and alert-center texts it reports; the history is emptied now and then so that it does not
 // grow without bound.
