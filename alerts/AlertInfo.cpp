@@ -45,3 +45,9 @@ bool operator==(const AlertInfo& a, const AlertInfo& b)
         && a.MarketFired == b.MarketFired && SameText(a.Value1, b.Value1) && SameText(a.Value2, b.Value2)
         && SameText(a.Note, b.Note);
 }
+
+bool detail::SameCondition(const AlertInfo& a, const AlertInfo& b)
+{
+    return a.Field == b.Field && a.TickID == b.TickID && a.Type == b.Type && SameText(a.Value1, b.Value1)
+        && SameText(a.Value2, b.Value2) && SameText(a.Note, b.Note);
+}

@@ -68,3 +68,10 @@ void CopyAlertHistInfo(AlertHistInfo& to, const AlertHistInfo& from);
 // Equal definitions: Field, TickID, Type, Check and MarketFired, and Value1, Value2 and Note as
 // byte strings. The other runtime fields take no part.
 bool operator==(const AlertInfo& a, const AlertInfo& b);
+namespace detail {
+// The same condition as the user wrote it: Field, TickID, Type, and Value1, Value2 and Note as byte
+// strings. Unlike the equality above, the enable flag and all runtime state take no part, so that
+// a history entry (a copy made when the condition fired) finds its condition after a "once"
+// firing has unchecked it.
+bool SameCondition(const AlertInfo& a, const AlertInfo& b);
+} // namespace detail

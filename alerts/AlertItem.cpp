@@ -2,6 +2,7 @@
 // lines of the XML files (the evaluation members live in Evaluation.cpp).
 #include "alerts/AlertItem.h"
 
+#include "alerts/ConditionOptionsXml.h"
 #include "host/lmStock.h"
 #include "platform/core/Exceptions.h"
 #include "xml/LoadReport.h"
@@ -194,7 +195,7 @@ CAlertItem::CAlertItem(const CAlertItem& other) : CAlertItemBase(other.m_szID)
         if (const AlertInfo* const info = other.GetAlertInfo(i)) {
             auto copy = std::make_unique<AlertInfo>(*info);
             AddAlertInfo(copy.get());
-            copy.release();
+            m_options.CopyFrom(other.m_options, info, copy.release());
         }
     }
 }
@@ -207,6 +208,8 @@ CAlertItem::~CAlertItem()
 
 void CAlertItem::FreeEntry(void* entry)
 {
+    if (!m_options.Empty())
+        m_options.Forget(static_cast<AlertInfo*>(entry));
     delete static_cast<AlertInfo*>(entry);
 }
 
@@ -222,7 +225,20 @@ BOOL CAlertItem::ReadXml(const CXmlNode& node)
             || !ReadNumber<std::int16_t>(node, "TickID", info.TickID))
             return FALSE;
         ReadText(node, "Note", info.Note);
-        return AppendCopy(*this, info) ? TRUE : OutOfMemory(node);
+        detail::ConditionOptions options;
+        if (!detail::ReadOptionAttributes(node, options))
+            return FALSE;
+        if (!AppendCopy(*this, info))
+            return OutOfMemory(node);
+        AlertInfo* const appended = GetAlertInfo(GetInfoCount() - 1);
+        try {
+            m_options.Set(appended, options);
+        } catch (const std::bad_alloc&) {
+            // A condition without the options it was stored with would fire where it should not.
+            RemoveAlertInfo(appended);
+            return OutOfMemory(node);
+        }
+        return TRUE;
     } catch (const std::bad_alloc&) {
         return OutOfMemory(node);
     } catch (CException* e) {
@@ -231,7 +247,8 @@ BOOL CAlertItem::ReadXml(const CXmlNode& node)
     }
 }
 
-// "\t<List ID='%s' Type='%d' Field='%d' TickID ='%d' Value1='%s' Value2='%s' Check='%d' Note='%s' />\n"
+// "\t<List ID='%s' Type='%d' Field='%d' TickID ='%d' Value1='%s' Value2='%s' Check='%d' Note='%s' />\n", with
+// the condition's options, when it has any, as further attributes before the end of the element.
 void CAlertItem::WriteXml(CString& out) const
 {
     std::string lines;
@@ -253,7 +270,10 @@ void CAlertItem::WriteXml(CString& out) const
         AppendField(lines, info->Value2);
         lines += info->Check != 0 ? "' Check='1' Note='" : "' Check='0' Note='";
         AppendField(lines, info->Note);
-        lines += "' />\n";
+        lines += '\'';
+        if (const detail::ConditionOptions* const options = m_options.Find(info))
+            detail::AppendOptionAttributes(lines, *options);
+        lines += " />\n";
     }
     out += lines.c_str();
 }

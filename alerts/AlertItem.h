@@ -2,6 +2,7 @@
 #pragma once
 
 #include "alerts/AlertInfo.h"
+#include "alerts/ConditionOptions.h"
 #include "alerts/ConditionPlan.h"
 #include "alerts/SymbolFacts.h"
 #include "host/Export.h"
@@ -84,8 +85,13 @@ public:
 
     CStockKey* m_pStockKey {};
 
+    // The options of the conditions that have any, kept in step with the list.
+    detail::ConditionOptionsSet& Options() { return m_options; }
+    const detail::ConditionOptionsSet& Options() const { return m_options; }
+
 protected:
     AlertInfo* InfoOf(void* entry) const override { return static_cast<AlertInfo*>(entry); }
+    // A condition's options go with its record.
     void FreeEntry(void* entry) override;
 
 private:
@@ -98,6 +104,7 @@ private:
     // definition it was made from, so a list changed in any way (or a copy) at worst plans a
     // condition again.
     std::vector<detail::ConditionPlan> m_plans;
+    detail::ConditionOptionsSet m_options;
 };
 
 // A symbol's fired entries of the day, and its display name.

@@ -237,6 +237,9 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
 {
     AlertDataNotify::AlertData* const data = facts.Record();
     BOOL fired = FALSE;
+    const bool withOptions = !m_options.Empty();
+    if (withOptions)
+        m_options.BeginRecord();
     const int count = GetInfoCount();
     if (m_plans.size() != static_cast<std::size_t>(count))
         m_plans = std::vector<detail::ConditionPlan>(static_cast<std::size_t>(count));
@@ -295,14 +298,20 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
         if (!match)
             continue;
 
-        fired = TRUE;
-        const CString valueText = detail::ValueText(facts, reading);
         CString unused;
         const long time = detail::GetFieldText(facts.Symbol(), FIELD_TIME, unused);
         const long date = detail::GetFieldText(facts.Symbol(), FIELD_DATE, unused);
+        // A firing that an option suppresses has moved the edge state all the same, so the value
+        // must leave the condition before it fires again; it reports nothing.
+        if (withOptions && !m_options.Admit(c, date, time))
+            continue;
+        fired = TRUE;
+        const CString valueText = detail::ValueText(facts, reading);
         const CString id(m_szID);
         detail::RecordFiring(*mgr, id, c, time, date, valueText);
         ReportToAlertCenter(mgr, id, time, date, c, valueText);
+        if (withOptions)
+            m_options.AfterFiring(*c);
         if (CKTAlertDataCenter* const center = KTSYMBOL_ALERTDATA::GetKTAlertCenterData())
             center->OnDataArrival(data);
     }

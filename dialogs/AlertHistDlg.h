@@ -87,6 +87,16 @@ public:
     // Empties the grid and today's history map; the notice area and the history file stay.
     void ClearRows();
 
+    // The snooze choices of a row's menu, in the menu's order: from the later of now (on the
+    // symbol's wall clock) and the row's own alert time, 15 minutes, an hour, or to the end of
+    // that day.
+    enum class Snooze { QuarterHour = 1, Hour, RestOfDay };
+    // The menu of a row the user right-clicked, at a screen point (AlertHistDlgSnooze.cpp).
+    void ShowRowMenu(int row, CPoint screen);
+    // Snoozes the alert-list condition that fired the row (its symbol, condition text and note)
+    // and saves the list; false, after a message, when the list no longer holds it.
+    bool SnoozeRowCondition(int row, Snooze choice);
+
     // The notice area as it stands.
     const CString& GetHeadline() const { return m_sHeadline; }
     const CString& GetDetail() const { return m_sDetail; }

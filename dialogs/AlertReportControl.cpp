@@ -52,10 +52,18 @@ void CAlertReportControl::OnRButtonDown(UINT flags, CPoint point) { CXTPReportCo
 
 void CAlertReportControl::OnRButtonUp(UINT flags, CPoint point)
 {
-    if (const CXTPReportRow* hit = HitTest(point); hit != nullptr && hit->GetIndex() >= 0)
-        RememberRow(hit->GetIndex());
+    const CXTPReportRow* const hit = HitTest(point);
+    const int index = hit != nullptr ? hit->GetIndex() : -1;
+    if (index >= 0)
+        RememberRow(index);
     CWnd::OnRButtonUp(flags, point);
     RestoreSelection();
+    // The row's menu comes up on the row the user right-clicked, now selected.
+    if (index >= 0 && m_pOwnerDlg != nullptr) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        m_pOwnerDlg->ShowRowMenu(index, screen);
+    }
 }
 
 void CAlertReportControl::RememberRow(int index)

@@ -29,7 +29,9 @@ constexpr char kSingletonKey[] = "V6ADO0RU-R7UD-452e-R0IZ-71982IDUD0E9";
 // The condition list shows grid lines, selects whole rows and has flat scroll bars.
 constexpr DWORD kListExStyle = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
 constexpr COLORREF kButtonTransparent = RGB(192, 192, 192);
-constexpr int kColumnCount = 3;
+// Symbol, condition, note, options, fired today: their captions are consecutive strings.
+constexpr int kColumnCount = 5;
+static_assert(IDS_ALERT_LIST_FIRED_TODAY == IDS_ALERT_LIST_SYMBOL + kColumnCount - 1);
 
 } // namespace
 
@@ -45,6 +47,7 @@ ON_BN_CLICKED(IDC_SET_DELETE, &CAlertSetDlg::OnDelete)
 ON_BN_CLICKED(IDC_SET_PLAY, &CAlertSetDlg::OnPlaySound)
 ON_BN_CLICKED(IDC_SET_BROWSE, &CAlertSetDlg::OnBrowseSound)
 ON_BN_CLICKED(IDC_SET_SOUND, &CAlertSetDlg::OnSoundCheck)
+ON_BN_CLICKED(IDC_SET_CONDITION_BROWSE, &CAlertSetDlg::OnBrowseConditionSound)
 ON_CBN_SELCHANGE(IDC_SET_FIELD, &CAlertSetDlg::OnFieldChange)
 ON_CBN_SELCHANGE(IDC_SET_CONDITION, &CAlertSetDlg::OnConditionChange)
 ON_NOTIFY(NM_CLICK, IDC_SET_LIST, &CAlertSetDlg::OnListClick)
@@ -80,6 +83,7 @@ void CAlertSetDlg::DoDataExchange(CDataExchange* dx)
     CSingletonDlg::DoDataExchange(dx);
     DDX_Control(dx, IDC_SET_FIELD, m_cboField);
     DDX_Control(dx, IDC_SET_CONDITION, m_cboCondition);
+    DDX_Control(dx, IDC_SET_FREQUENCY, m_cboFrequency);
     DDX_Control(dx, IDC_SET_SEARCH, m_btnSearch);
     DDX_Control(dx, IDC_SET_ADD, m_btnAdd);
     DDX_Control(dx, IDC_SET_MODIFY, m_btnModify);
@@ -125,6 +129,7 @@ BOOL CAlertSetDlg::OnInitDialog()
         entry.button->SetBitmap(entry.bitmap, 16, 16, entry.image, kButtonTransparent);
 
     FillFields();
+    FillFrequencies();
     m_spnValue1.SetValue(m_nValue1);
     m_spnValue2.SetValue(m_nValue2);
 
@@ -203,6 +208,8 @@ void CAlertSetDlg::SetRow(int row, const SymbolInfo& symbol, AlertInfo* info, BO
     m_lstAlert.fnSetItemCheck(row, check);
     m_lstAlert.SetItemText(row, 1, FormatCondition(info));
     m_lstAlert.SetItemText(row, 2, CString(detail::FieldText(info->Note)));
+    m_lstAlert.SetItemText(row, 3, OptionsMark(info));
+    m_lstAlert.SetItemText(row, 4, FiredTodayText(info));
 }
 
 AlertInfo* CAlertSetDlg::RowCondition(int row) const

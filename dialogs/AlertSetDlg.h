@@ -5,6 +5,7 @@
 
 #include "alerts/AlertInfo.h"
 #include "alerts/AlertItem.h"
+#include "alerts/ConditionOptions.h"
 #include "host/lmUI.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/CString.h"
@@ -54,6 +55,8 @@ protected:
     void OnPlaySound();
     void OnBrowseSound();
     void OnSoundCheck();
+    // Chooses the sound file of the condition being edited.
+    void OnBrowseConditionSound();
     void OnFieldChange();
     void OnConditionChange();
     void OnListClick(NMHDR* notify, LRESULT* result);
@@ -106,6 +109,21 @@ private:
     // checked first; false (after their messages) when either does not pass.
     bool ConditionFromControls(AlertInfo& out, BOOL check);
 
+    // The options half (AlertSetDlgOptions.cpp).
+    void FillFrequencies();
+    // Shows a condition's options in their controls; null empties them.
+    void ShowOptions(const detail::ConditionOptions* options);
+    // The options the controls hold, for the symbol m_sSymbolID: false, after its message, for a
+    // cooldown that is no whole number of seconds, a moment that does not read, an expiry in the
+    // past (unless it is the one stored, which may have passed since) or a sound file that is
+    // missing.
+    bool OptionsFromControls(detail::ConditionOptions& out, const detail::ConditionOptions* stored);
+    const detail::ConditionOptions* OptionsOf(const AlertInfo* info) const;
+    // The list's options column: a word for each option set, "expired" once the expiry has passed.
+    CString OptionsMark(const AlertInfo* info) const;
+    // The list's column of the day's history: how often the condition fired and when it last did.
+    CString FiredTodayText(const AlertInfo* info) const;
+
     CLMSpinBox m_spnValue1;
     CLMSpinBox m_spnValue2;
     CComboBox m_cboField;
@@ -119,6 +137,7 @@ private:
     CXTFlatHeaderCtrl m_hdrAlert;
     CAlertToolTip m_tipSearch;
     CEdit m_edtNote;
+    CComboBox m_cboFrequency;
     CString m_sDataFolder;
     CButton m_chkSound;
     CEdit m_edtSoundPath;

@@ -281,6 +281,7 @@ void CAlertSetDlg::LoadAlertInfo(const CString& symbol, AlertInfo* rec, BOOL isN
     m_spnValue1.SetValue(detail::SpinValueOf(detail::FieldText(rec->Value1), m_nDecimal));
     m_spnValue2.SetValue(detail::SpinValueOf(detail::FieldText(rec->Value2), m_nDecimal));
     m_edtNote.SetWindowText(CString(detail::FieldText(rec->Note)));
+    ShowOptions(isNew ? nullptr : OptionsOf(rec));
 }
 
 int CAlertSetDlg::FindListRow(const CString& symbol, const AlertInfo* rec) const
@@ -314,7 +315,8 @@ bool CAlertSetDlg::ConditionFromControls(AlertInfo& out, BOOL check)
 void CAlertSetDlg::OnAdd()
 {
     AlertInfo added;
-    if (!ConditionFromControls(added, 1))
+    detail::ConditionOptions options;
+    if (!ConditionFromControls(added, 1) || !OptionsFromControls(options, nullptr))
         return;
 
     if (const CAlertItem* const existing = FindItem(m_sSymbolID); existing != nullptr && existing->HasAlertInfo(added)) {
@@ -327,6 +329,7 @@ void CAlertSetDlg::OnAdd()
     auto copy = std::make_unique<AlertInfo>(added);
     AlertInfo* const condition = copy.get();
     item->AddAlertInfo(copy.release());
+    item->Options().Set(condition, options);
 
     SymbolInfo info {};
     if (m_pAlertMgr != nullptr && m_pAlertMgr->GetSymbolInfo(m_sSymbolID, info) != 0)
@@ -346,11 +349,20 @@ void CAlertSetDlg::OnModify()
     if (owner == nullptr)
         return;
     AlertInfo changed;
-    if (!ConditionFromControls(changed, m_lstAlert.fnIsItemChecked(row)))
+    detail::ConditionOptions options;
+    const detail::ConditionOptions* const stored = OptionsOf(condition);
+    if (!ConditionFromControls(changed, m_lstAlert.fnIsItemChecked(row)) || !OptionsFromControls(options, stored))
         return;
+    const bool sameOptions = stored != nullptr ? *stored == options : options.IsEmpty();
 
     if (const CAlertItem* const existing = FindItem(m_sSymbolID); existing != nullptr && existing->HasAlertInfo(changed)) {
         const int found = FindListRow(m_sSymbolID, &changed);
+        if (found == row && !sameOptions) {
+            // Only the options change: the condition keeps its record and its evaluation state.
+            owner->Options().Set(condition, options);
+            m_lstAlert.SetItemText(row, 3, OptionsMark(condition));
+            return;
+        }
         if (found != row)
             MessageBoxOf(IDS_CONDITION_EXISTS, MB_OK);
         if (found >= 0)
@@ -358,7 +370,8 @@ void CAlertSetDlg::OnModify()
         return;
     }
     if (!owner->IsSameID(m_sSymbolID)) {
-        // The condition moves to another symbol; the old item stays, even without conditions.
+        // The condition moves to another symbol with its options; the old item stays, even
+        // without conditions.
         CAlertItem* const target = ItemFor(m_sSymbolID);
         if (target->HasAlertInfo(changed)) {
             MessageBoxOf(IDS_CONDITION_EXISTS, MB_OK);
@@ -368,12 +381,14 @@ void CAlertSetDlg::OnModify()
         auto copy = std::make_unique<AlertInfo>(changed);
         condition = copy.get();
         target->AddAlertInfo(copy.release());
+        target->Options().Set(condition, options);
     } else {
-        if (*condition == changed)
+        if (*condition == changed && sameOptions)
             return;
         // The whole record is replaced, so the condition restarts from the default evaluation state.
         *condition = changed;
         condition->Owner = owner;
+        owner->Options().Set(condition, options);
     }
 
     SymbolInfo info {};

@@ -9,9 +9,11 @@
 #include "host/LMSProxy.h"
 #include "host/lmStock.h"
 #include "host/lmSymbol.h"
+#include "manager/AlertListSave.h"
 #include "manager/DispatchIndex.h"
 #include "manager/KeyFilter.h"
 #include "persistence/AlertMap.h"
+#include "platform/core/FileFind.h"
 #include "platform/core/MapWalk.h"
 #include "records/AlertData.h"
 #include "records/Field.h"
@@ -95,6 +97,14 @@ KeyVersions RefreshReachable()
     return now;
 }
 
+// A condition's own sound when its file is there, else the alert map's, which PlayAlertSound in
+// turn replaces by the default sound when that file is missing too.
+CString FiredSoundPath(const CString& own)
+{
+    CFileFind finder;
+    return finder.FindFile(own) ? own : Items().GetSoundPath();
+}
+
 bool HasEnabledCondition(const CAlertItem& item)
 {
     for (int i = 0; i < item.GetInfoCount(); ++i) {
@@ -135,8 +145,14 @@ CVuRedodMgr::Dispatch CVuRedodMgr::DispatchTo(CObject* const* slot, detail::Reco
     if (item == done)
         return { true, item };
     const std::int32_t kind = facts.Record()->nKind;
-    if ((kind == detail::kQuoteKind || kind == detail::kTradeKind) && item->CheckData(this, facts) && m_bShowAletMsg != 0 && Items().m_bSoundEnable != 0)
-        PlayAlertSound(Items().GetSoundPath());
+    if ((kind != detail::kQuoteKind && kind != detail::kTradeKind) || !item->CheckData(this, facts))
+        return { true, item };
+    const detail::ConditionOptionsSet& options = item->Options();
+    if (m_bShowAletMsg != 0 && Items().m_bSoundEnable != 0)
+        PlayAlertSound(options.FiredSound().IsEmpty() ? Items().GetSoundPath() : FiredSoundPath(options.FiredSound()));
+    // A condition that fires once has unchecked itself, and is stored so.
+    if (options.Unchecked())
+        detail::SaveAlertList(m_sDataFolder);
     return { true, item };
 }
 

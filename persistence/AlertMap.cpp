@@ -34,8 +34,16 @@ CAlertMap<CAlertItem>& CAlertMap<CAlertItem>::operator=(const CAlertMap& other)
 
 namespace {
 
-// Whether two items hold equal records at every position; a null entry equals only a null entry,
-// and a null item counts as one without records.
+// Whether two conditions have the same options, or none.
+bool SameOptions(const CAlertItem& a, const AlertInfo* x, const CAlertItem& b, const AlertInfo* y)
+{
+    const detail::ConditionOptions* const p = a.Options().Find(x);
+    const detail::ConditionOptions* const q = b.Options().Find(y);
+    return p == nullptr || q == nullptr ? p == q : *p == *q;
+}
+
+// Whether two items hold equal records with the same options at every position; a null entry
+// equals only a null entry, and a null item counts as one without records.
 bool SameRecords(const CAlertItem* a, const CAlertItem* b)
 {
     const int count = a ? a->GetInfoCount() : 0;
@@ -45,6 +53,8 @@ bool SameRecords(const CAlertItem* a, const CAlertItem* b)
         const AlertInfo* const x = a->GetAlertInfo(i);
         const AlertInfo* const y = b->GetAlertInfo(i);
         if ((x == nullptr) != (y == nullptr) || (x && !(*x == *y)))
+            return false;
+        if (x && (!a->Options().Empty() || !b->Options().Empty()) && !SameOptions(*a, x, *b, y))
             return false;
     }
     return true;

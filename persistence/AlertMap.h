@@ -22,8 +22,9 @@ public:
 
     // A deep copy: the items are copied without their quote keys. The alert map only.
     CAlertMap& operator=(const CAlertMap& other);
-    // Same sound setting and, key by key in enumeration order, the same records; two empty maps
-    // are not equal, so that an update of an empty map is never skipped. The alert map only.
+    // Same sound setting and, key by key in enumeration order, the same records with the same
+    // options; two empty maps are not equal, so that an update of an empty map is never skipped.
+    // The alert map only.
     BOOL IsEqual(const CAlertMap& other) const;
 
     // Empties the sound setting and deletes every item.

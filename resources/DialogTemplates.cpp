@@ -49,8 +49,9 @@ constexpr DialogItemTemplate kHistory2052[] = {
 
 // The settings dialog: one layout for both languages, so that they cannot drift apart. Template
 // order is the tab order: the condition's controls row by row with each label before its control
-// (a spin's buddy is the control before it), the buttons that act on the condition, the list, the
-// sound row, then OK and Cancel. A combo's height includes its drop-down list.
+// (a spin's buddy is the control before it), its options in three rows below the note, the buttons
+// that act on the condition, the list, the sound row, then OK and Cancel. A combo's height
+// includes its drop-down list.
 struct SettingsItem {
     UINT id {};
     const char* className {};
@@ -84,18 +85,29 @@ constexpr SettingsItem kSettingsItems[] = {
     { IDC_SET_SPIN2, UPDOWN_CLASS, "", "", kSpin, 240, 45, 10, 14 },
     { IDC_SET_UNNAMED, "STATIC", "備註(&R)", "备注(&R)", kLabel, 7, 64, 40, 14 },
     { IDC_SET_NOTE, WC_EDIT, "", "", kEdit, 50, 64, 200, 14 },
+    { IDC_SET_UNNAMED, "STATIC", "頻率(&F)", "频率(&F)", kLabel, 7, 83, 40, 14 },
+    { IDC_SET_FREQUENCY, WC_COMBOBOX, "", "", kCombo, 50, 83, 76, 60 },
+    { IDC_SET_UNNAMED, "STATIC", "冷卻秒(&L)", "冷却秒(&L)", kLabel, 132, 83, 40, 14 },
+    { IDC_SET_COOLDOWN, WC_EDIT, "", "", kEdit | ES_NUMBER, 174, 83, 76, 14 },
+    { IDC_SET_UNNAMED, "STATIC", "到期(&X)", "到期(&X)", kLabel, 7, 102, 40, 14 },
+    { IDC_SET_EXPIRY, WC_EDIT, "", "", kEdit, 50, 102, 76, 14 },
+    { IDC_SET_UNNAMED, "STATIC", "暫停至(&Z)", "暂停至(&Z)", kLabel, 132, 102, 40, 14 },
+    { IDC_SET_SNOOZE, WC_EDIT, "", "", kEdit, 174, 102, 76, 14 },
+    { IDC_SET_UNNAMED, "STATIC", "聲音檔(&O)", "声音档(&O)", kLabel, 7, 121, 40, 14 },
+    { IDC_SET_CONDITION_SOUND, WC_EDIT, "", "", kEdit, 50, 121, 181, 14 },
+    { IDC_SET_CONDITION_BROWSE, "BUTTON", "...", "...", kButton, 233, 121, 17, 14 },
     { IDC_SET_ADD, "BUTTON", "新增", "新增", kButton, 260, 7, 63, 14 },
     { IDC_SET_MODIFY, "BUTTON", "修改", "修改", kButton, 260, 26, 63, 14 },
     { IDC_SET_DELETE, "BUTTON", "刪除", "删除", kButton, 260, 45, 63, 14 },
-    { IDC_SET_UNNAMED, "STATIC", "", "", kVisibleChild | SS_ETCHEDFRAME, 7, 85, 316, 1 },
-    { IDC_SET_UNNAMED, "STATIC", "現有的警示條件(&E)", "现有的警示条件(&E)", kLabel, 7, 91, 120, 12 },
-    { IDC_SET_LIST, WC_LISTVIEW, "", "", kVisibleChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 7, 105, 316, 99 },
-    { IDC_SET_SOUND, "BUTTON", "啟用聲音警示(&H)", "启用声音警示(&H)", kVisibleChild | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 212, 80, 10 },
-    { IDC_SET_SOUND_PATH, WC_EDIT, "", "", kEdit | ES_READONLY, 90, 210, 158, 14 },
-    { IDC_SET_BROWSE, "BUTTON", "瀏覽(&B)...", "浏览(&B)...", kButton, 252, 210, 50, 14 },
-    { IDC_SET_PLAY, "BUTTON", "", "", kButton, 304, 210, 19, 14 },
-    { IDOK, "BUTTON", "完成(&K)", "完成(&K)", kVisibleChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 215, 231, 52, 14 },
-    { IDCANCEL, "BUTTON", "取消(&C)", "取消(&C)", kButton, 271, 231, 52, 14 },
+    { IDC_SET_UNNAMED, "STATIC", "", "", kVisibleChild | SS_ETCHEDFRAME, 7, 142, 316, 1 },
+    { IDC_SET_UNNAMED, "STATIC", "現有的警示條件(&E)", "现有的警示条件(&E)", kLabel, 7, 148, 120, 12 },
+    { IDC_SET_LIST, WC_LISTVIEW, "", "", kVisibleChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 7, 162, 316, 99 },
+    { IDC_SET_SOUND, "BUTTON", "啟用聲音警示(&H)", "启用声音警示(&H)", kVisibleChild | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 269, 80, 10 },
+    { IDC_SET_SOUND_PATH, WC_EDIT, "", "", kEdit | ES_READONLY, 90, 267, 158, 14 },
+    { IDC_SET_BROWSE, "BUTTON", "瀏覽(&B)...", "浏览(&B)...", kButton, 252, 267, 50, 14 },
+    { IDC_SET_PLAY, "BUTTON", "", "", kButton, 304, 267, 19, 14 },
+    { IDOK, "BUTTON", "完成(&K)", "完成(&K)", kVisibleChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 215, 288, 52, 14 },
+    { IDCANCEL, "BUTTON", "取消(&C)", "取消(&C)", kButton, 271, 288, 52, 14 },
 };
 
 constexpr std::array<DialogItemTemplate, std::size(kSettingsItems)> SettingsItemsIn(bool traditional)
@@ -113,8 +125,8 @@ constexpr auto kSettings2052 = SettingsItemsIn(false);
 constexpr DWORD kSettingsStyle = WS_POPUP | DS_MODALFRAME | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
 
 constexpr DialogTemplate kTemplates[] = {
-    { IDD_ALERT_SETTINGS, LANG_TRADITIONAL_CHINESE, kSettingsStyle, "警示設定", "新細明體", 9, 0, 0, 330, 252, kSettings1028 },
-    { IDD_ALERT_SETTINGS, LANG_SIMPLIFIED_CHINESE, kSettingsStyle, "警示设定", "宋体", 9, 0, 0, 330, 252, kSettings2052 },
+    { IDD_ALERT_SETTINGS, LANG_TRADITIONAL_CHINESE, kSettingsStyle, "警示設定", "新細明體", 9, 0, 0, 330, 309, kSettings1028 },
+    { IDD_ALERT_SETTINGS, LANG_SIMPLIFIED_CHINESE, kSettingsStyle, "警示设定", "宋体", 9, 0, 0, 330, 309, kSettings2052 },
     { IDD_ALERT_HISTORY, LANG_TRADITIONAL_CHINESE, kDialogStyle, "警示提示", "新細明體", 9, 0, 0, 337, 173, kHistory1028 },
     { IDD_ALERT_HISTORY, LANG_SIMPLIFIED_CHINESE, kDialogStyle, "警示记录", "宋体", 9, 0, 0, 335, 157, kHistory2052 },
 };

@@ -34,6 +34,14 @@ inline constexpr UINT IDC_SET_SPIN1 = 921;
 inline constexpr UINT IDC_SET_VALUE2 = 743;
 inline constexpr UINT IDC_SET_SPIN2 = 922;
 inline constexpr UINT IDC_SET_NOTE = 744;
+// The condition's options: how often it fires, the cooldown in seconds, the expiry and snooze
+// moments, and its own sound file with the button that browses for one.
+inline constexpr UINT IDC_SET_FREQUENCY = 763;
+inline constexpr UINT IDC_SET_COOLDOWN = 746;
+inline constexpr UINT IDC_SET_EXPIRY = 747;
+inline constexpr UINT IDC_SET_SNOOZE = 748;
+inline constexpr UINT IDC_SET_CONDITION_SOUND = 749;
+inline constexpr UINT IDC_SET_CONDITION_BROWSE = 812;
 // Add, modify and delete of the condition.
 inline constexpr UINT IDC_SET_ADD = 802;
 inline constexpr UINT IDC_SET_MODIFY = 803;

@@ -16,6 +16,23 @@ inline constexpr UINT IDS_ALERT_LIST_SYMBOL = 1020;
 inline constexpr UINT IDS_ALERT_LIST_CONDITION = 1021;
 // Caption of the alert-list column of the note.
 inline constexpr UINT IDS_ALERT_LIST_NOTE = 1022;
+// Caption of the alert-list column that marks a condition's options.
+inline constexpr UINT IDS_ALERT_LIST_OPTIONS = 1023;
+// Caption of the alert-list column of the condition's firings today.
+inline constexpr UINT IDS_ALERT_LIST_FIRED_TODAY = 1024;
+// The word after the number of firings today ("3 次 10:15:02").
+inline constexpr UINT IDS_FIRED_TIMES = 1025;
+// The frequency combo's entries: every time, once, once a day (detail::Frequency order).
+inline constexpr UINT IDS_FREQUENCY_FIRST = 1030;
+inline constexpr UINT IDS_FREQUENCY_LAST = 1032;
+// The words of the options column: once, once a day, cooldown, expiry, expired, snoozed, sound.
+inline constexpr UINT IDS_MARK_ONCE = 1033;
+inline constexpr UINT IDS_MARK_DAILY = 1034;
+inline constexpr UINT IDS_MARK_COOLDOWN = 1035;
+inline constexpr UINT IDS_MARK_EXPIRY = 1036;
+inline constexpr UINT IDS_MARK_EXPIRED = 1037;
+inline constexpr UINT IDS_MARK_SNOOZE = 1038;
+inline constexpr UINT IDS_MARK_SOUND = 1039;
 // The display name of Field ID f is IDS_FIELD_NAME_BASE + f.
 inline constexpr UINT IDS_FIELD_NAME_BASE = 1100;
 // The history grid's empty-grid text; no table defines it, so it loads as an empty text.
@@ -70,3 +87,17 @@ inline constexpr UINT IDS_VALUE1_ABOVE_MAX = 50013;
 inline constexpr UINT IDS_VALUE2_BELOW_MIN = 50014;
 // The settings dialog could not write the alert list file; it stays open with the edits.
 inline constexpr UINT IDS_ALERT_LIST_SAVE_FAILED = 50020;
+// The cooldown is not a whole number of seconds.
+inline constexpr UINT IDS_COOLDOWN_NOT_WHOLE = 50021;
+// The expiry lies in the past.
+inline constexpr UINT IDS_EXPIRY_IN_PAST = 50022;
+// An expiry or snooze text that is no date and time.
+inline constexpr UINT IDS_MOMENT_UNREADABLE = 50023;
+// The condition's own sound file does not exist.
+inline constexpr UINT IDS_CONDITION_SOUND_MISSING = 50024;
+// The history window's snooze choices for a row's condition: 15 minutes, an hour, the day.
+inline constexpr UINT IDS_SNOOZE_15_MINUTES = 50030;
+inline constexpr UINT IDS_SNOOZE_1_HOUR = 50031;
+inline constexpr UINT IDS_SNOOZE_END_OF_DAY = 50032;
+// The row's condition is no longer in the alert list, so it cannot be snoozed.
+inline constexpr UINT IDS_SNOOZE_NO_CONDITION = 50033;

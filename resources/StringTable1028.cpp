@@ -12,6 +12,19 @@ constexpr StringResource kTable[] = {
     { 1020, "商品" },                  // alert list column: symbol
     { 1021, "警示條件" },              // alert list column: alert condition
     { 1022, "備註" },                  // alert list column: note
+    { 1023, "選項" },                  // alert list column: options
+    { 1024, "今日觸發" },              // alert list column: fired today
+    { 1025, "次" },                    // times (after the number of firings)
+    { 1030, "每次觸發" },              // frequency: every time
+    { 1031, "僅一次" },                // frequency: once
+    { 1032, "每日一次" },              // frequency: once a day
+    { 1033, "一次" },                  // options mark: once
+    { 1034, "每日" },                  // options mark: once a day
+    { 1035, "冷卻" },                  // options mark: cooldown
+    { 1036, "到期" },                  // options mark: expiry
+    { 1037, "已到期" },                // options mark: expired
+    { 1038, "暫停" },                  // options mark: snoozed
+    { 1039, "聲音" },                  // options mark: a sound of its own
     { 1114, "內盤量" },                // inner volume
     { 1115, "外盤量" },                // outer volume
     { 1148, "成交" },                  // last trade price
@@ -57,6 +70,14 @@ constexpr StringResource kTable[] = {
     { 50013, "數值一超出上限" },       // value one is above the upper bound
     { 50014, "數值二超出下限" },       // value two is below the lower bound
     { 50020, "警示設定儲存失敗，請確認資料夾可寫入後再試一次。" }, // saving failed; check that the folder is writable
+    { 50021, "冷卻時間須為整數秒數" }, // the cooldown must be a whole number of seconds
+    { 50022, "到期時間已過" },         // the expiry has passed
+    { 50023, "日期時間格式須為 YYYY-MM-DD HH:MM" }, // date and time must read YYYY-MM-DD HH:MM
+    { 50024, "此條件的聲音檔不存在" }, // this condition's sound file does not exist
+    { 50030, "暫停 15 分鐘" },         // snooze 15 minutes
+    { 50031, "暫停 1 小時" },          // snooze 1 hour
+    { 50032, "暫停到今天結束" },       // snooze until the end of the day
+    { 50033, "警示設定中已無此條件" }, // the alert settings no longer hold this condition
     { 61700, "確定" },                 // message box button: OK
     { 61701, "取消" },                 // message box button: Cancel
     { 61702, "是(&Y)" },           // message box button: Yes

@@ -12,6 +12,19 @@ constexpr StringResource kTable[] = {
     { 1020, "商品" },                  // alert list column: symbol
     { 1021, "警示条件" },              // alert list column: alert condition
     { 1022, "备注" },                  // alert list column: note
+    { 1023, "选项" },                  // alert list column: options
+    { 1024, "今日触发" },              // alert list column: fired today
+    { 1025, "次" },                    // times (after the number of firings)
+    { 1030, "每次触发" },              // frequency: every time
+    { 1031, "仅一次" },                // frequency: once
+    { 1032, "每日一次" },              // frequency: once a day
+    { 1033, "一次" },                  // options mark: once
+    { 1034, "每日" },                  // options mark: once a day
+    { 1035, "冷却" },                  // options mark: cooldown
+    { 1036, "到期" },                  // options mark: expiry
+    { 1037, "已到期" },                // options mark: expired
+    { 1038, "暂停" },                  // options mark: snoozed
+    { 1039, "声音" },                  // options mark: a sound of its own
     { 1114, "内盘量" },                // inner volume
     { 1115, "外盘量" },                // outer volume
     { 1148, "成交" },                  // last trade price
@@ -61,6 +74,14 @@ constexpr StringResource kTable[] = {
     { 50013, "数值一超出上限" },       // value one is above the upper bound
     { 50014, "数值二超出下限" },       // value two is below the lower bound
     { 50020, "警示设定储存失败，请确认资料夹可写入後再试一次。" }, // saving failed; check that the folder is writable
+    { 50021, "冷却时间须为整数秒数" }, // the cooldown must be a whole number of seconds
+    { 50022, "到期时间已过" },         // the expiry has passed
+    { 50023, "日期时间格式须为 YYYY-MM-DD HH:MM" }, // date and time must read YYYY-MM-DD HH:MM
+    { 50024, "此条件的声音档不存在" }, // this condition's sound file does not exist
+    { 50030, "暂停 15 分钟" },         // snooze 15 minutes
+    { 50031, "暂停 1 小时" },          // snooze 1 hour
+    { 50032, "暂停到今天结束" },       // snooze until the end of the day
+    { 50033, "警示设定中已无此条件" }, // the alert settings no longer hold this condition
     { 61700, "确定" },                 // message box button: OK
     { 61701, "取消" },                 // message box button: Cancel
     { 61702, "是(&Y)" },           // message box button: Yes

@@ -33,8 +33,8 @@ struct Expected {
 };
 
 // In the order the user tabs through them: the condition's controls row by row with each label
-// before its control, the buttons acting on it, the list, the sound row, OK and Cancel. IDs,
-// texts and kinds from the dialog's member table and its other controls.
+// before its control, its options, the buttons acting on it, the list, the sound row, OK and
+// Cancel. IDs, texts and kinds from the dialog's member table and its other controls.
 const Expected kControls[] = {
     { kUnnamed, "STATIC", "商品(&S)", "商品(&S)", SS_LEFT },
     { IDC_SET_SYMBOL, "EDIT", "", "", kTab | ES_AUTOHSCROLL },
@@ -51,6 +51,17 @@ const Expected kControls[] = {
     { IDC_SET_SPIN2, "msctls_updown32", "", "", UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_AUTOBUDDY },
     { kUnnamed, "STATIC", "備註(&R)", "备注(&R)", SS_LEFT },
     { IDC_SET_NOTE, "EDIT", "", "", kTab | ES_AUTOHSCROLL },
+    { kUnnamed, "STATIC", "頻率(&F)", "频率(&F)", SS_LEFT },
+    { IDC_SET_FREQUENCY, "COMBOBOX", "", "", kTab | CBS_DROPDOWNLIST | WS_VSCROLL },
+    { kUnnamed, "STATIC", "冷卻秒(&L)", "冷却秒(&L)", SS_LEFT },
+    { IDC_SET_COOLDOWN, "EDIT", "", "", kTab | ES_AUTOHSCROLL },
+    { kUnnamed, "STATIC", "到期(&X)", "到期(&X)", SS_LEFT },
+    { IDC_SET_EXPIRY, "EDIT", "", "", kTab | ES_AUTOHSCROLL },
+    { kUnnamed, "STATIC", "暫停至(&Z)", "暂停至(&Z)", SS_LEFT },
+    { IDC_SET_SNOOZE, "EDIT", "", "", kTab | ES_AUTOHSCROLL },
+    { kUnnamed, "STATIC", "聲音檔(&O)", "声音档(&O)", SS_LEFT },
+    { IDC_SET_CONDITION_SOUND, "EDIT", "", "", kTab | ES_AUTOHSCROLL },
+    { IDC_SET_CONDITION_BROWSE, "BUTTON", "...", "...", kTab | BS_PUSHBUTTON },
     { IDC_SET_ADD, "BUTTON", "新增", "新增", kTab | BS_PUSHBUTTON },
     { IDC_SET_MODIFY, "BUTTON", "修改", "修改", kTab | BS_PUSHBUTTON },
     { IDC_SET_DELETE, "BUTTON", "刪除", "删除", kTab | BS_PUSHBUTTON },
@@ -231,7 +242,7 @@ TEST_F(SettingsTemplate, DialogBuildsItsControlsInBothLanguages)
         EXPECT_STREQ(caption.GetString(), FromUtf8(language.caption).c_str());
         CRect client;
         dlg.GetClientRect(&client);
-        CRect size(0, 0, 330, 252);
+        CRect size(0, 0, 330, 309);
         dlg.MapDialogRect(&size);
         EXPECT_EQ(client, size);
         for (const Expected& e : kControls) {
