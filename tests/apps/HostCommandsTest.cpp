@@ -5,6 +5,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Mbcs.h"
 
+#include "support/ChildProgram.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
@@ -28,6 +29,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Lines;
+using testing_support::Quoted;
 
 struct Outcome {
     int status = -1;
@@ -35,26 +38,9 @@ struct Outcome {
     std::string err;
 };
 
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::string ReadBytes(const fs::path& path)
 {
     return testing_support::ReadRaw(path.string());
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 class Scratch {

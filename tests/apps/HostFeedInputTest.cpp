@@ -4,6 +4,9 @@
 // them.
 #include "apps/vuredod-host/Options.h"
 
+#include "support/ChildProgram.h"
+#include "support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,30 +26,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using testing_support::Lines;
+using testing_support::Quoted;
 
 std::string ReadBytes(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return testing_support::ReadRaw(path.string());
 }
 
 // A scratch folder of the test's own (the process ID keeps runs of the suite apart).

@@ -6,6 +6,8 @@
 #include "host/bundled/SymbolDirectory.h"
 #include "platform/core/CodePage.h"
 
+#include "support/ChildProgram.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 #include "support/Today.h"
 
@@ -36,6 +38,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Lines;
+using testing_support::Quoted;
 
 struct Outcome {
     int status = -1;
@@ -43,29 +47,9 @@ struct Outcome {
     std::vector<std::string> err;
 };
 
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::string ReadBytes(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return testing_support::ReadRaw(path.string());
 }
 
 std::vector<std::string> Split(const std::string& line, const std::string& separator)
