@@ -138,6 +138,16 @@ bool ConditionOptionsSet::Admit(const AlertInfo* condition, long date, long time
     return true;
 }
 
+void ConditionOptionsSet::Remember(const AlertInfo* condition, long date, long time)
+{
+    Entry* const entry = EntryOf(condition);
+    if (entry == nullptr || time < 0 || time >= kSecondsPerDay)
+        return;
+    const std::optional<WallSeconds> moment = WallMoment(date, time);
+    if (moment && (!entry->lastFired || *moment > *entry->lastFired))
+        entry->lastFired = moment;
+}
+
 void ConditionOptionsSet::AfterFiring(AlertInfo& condition)
 {
     const Entry* const entry = EntryOf(&condition);

@@ -63,6 +63,10 @@ public:
     // been reported, unchecks a condition that fires once and takes the first sound of its own.
     void BeginRecord();
     bool Admit(const AlertInfo* condition, long date, long time);
+    // A firing of the condition at that date and time that happened before this set existed (the
+    // day's history, read back at a start): the cooldown and once a day count from it as from a
+    // firing Admit let through.
+    void Remember(const AlertInfo* condition, long date, long time);
     void AfterFiring(AlertInfo& condition);
 
     // What the firings of the record last evaluated left for the manager: the sound to play in

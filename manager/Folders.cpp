@@ -2,6 +2,7 @@
 // reloading on demand, and the alert sound.
 #include "manager/CVuRedodMgr.h"
 
+#include "manager/FiringMemory.h"
 #include "manager/UnsavedHistory.h"
 #include "manager/WindowLink.h"
 #include "persistence/AlertFiles.h"
@@ -70,6 +71,7 @@ void CVuRedodMgr::ResetFolder(const CString& dataFolder, const CString& soundFol
         const detail::WriteGuard guard(AlertWLock());
         if (!LoadAlertList(m_sDataFolder) || !LoadHistory(m_sDataFolder))
             return;
+        detail::RememberTheDaysFirings();
     }
     GetNewStockKey();
     if (m_pHistDlg != nullptr) {
@@ -98,6 +100,11 @@ int CVuRedodMgr::AlertParamUpdate()
 {
     if (GetAlertMap(m_sDataFolder.GetString()) == 0)
         return 0;
+    {
+        // The reloaded conditions take up what the day's history says of their firings.
+        const detail::WriteGuard guard(AlertWLock());
+        detail::RememberTheDaysFirings();
+    }
     GetNewStockKey();
     return 1;
 }

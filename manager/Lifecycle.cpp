@@ -3,6 +3,7 @@
 
 #include "host/HVProxy.h"
 #include "host/lmStock.h"
+#include "manager/FiringMemory.h"
 #include "manager/ManagerRegistry.h"
 #include "manager/UnsavedHistory.h"
 #include "persistence/AlertMap.h"
@@ -45,6 +46,7 @@ int CVuRedodMgr::Init(const char* dataFolder, const char* ownerID, CWnd* owner, 
         const detail::WriteGuard guard(AlertWLock());
         if (!LoadAlertList(m_sDataFolder) || !LoadHistory(m_sDataFolder))
             return 0;
+        detail::RememberTheDaysFirings();
     }
 
     if (!m_bRefTablesSet) {

@@ -11,6 +11,7 @@
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/Sound.h"
+#include "xml/XMLDOMParser.h"
 
 #include "support/AlertList.h"
 #include "support/Conditions.h"
@@ -20,6 +21,7 @@
 #include "support/ProcessState.h"
 #include "support/RecordTypes.h"
 #include "support/TempFolder.h"
+#include "support/Today.h"
 
 #include <gtest/gtest.h>
 
@@ -214,3 +216,49 @@ TEST_F(ConditionOptionsDispatch, ASnoozeFindsItsConditionInTheListAndIsSaved)
 }
 
 } // namespace
+
+TEST_F(ConditionOptionsDispatch, TheDaysHistoryCountsAsTheLastFiringAfterARestart)
+{
+    // Columns: the options, the definition the history's entry was made by (value 1), the second of
+    // the record that fires now (the entry's is 32,700), and whether it is recorded.
+    struct Case {
+        const char* what;
+        detail::Frequency frequency;
+        std::int32_t cooldown;
+        const char* entryValue;
+        std::int32_t seconds;
+        bool recorded;
+    } const cases[] = {
+        { "cooldown, inside it", detail::Frequency::EveryTime, 600, "100", 32707, false },
+        { "cooldown, past it", detail::Frequency::EveryTime, 600, "100", 33400, true },
+        { "once a day, same day", detail::Frequency::OnceADay, 0, "100", 40000, false },
+        { "entry of another definition", detail::Frequency::OnceADay, 0, "200", 40000, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ResetProcessState();
+        {
+            // Today's history file, as an earlier run of the day left it.
+            CAlertMap<CAlertHistItem> history;
+            auto* const item = new CAlertHistItem("2330.TW");
+            auto* const entry = new AlertHistInfo;
+            InitAlertHistInfo(*entry);
+            entry->Info = MakeCondition(3, 48, 1, c.entryValue);
+            entry->Date = 20240105;
+            entry->Time = 32700;
+            item->AddAlertInfo(entry);
+            history.SetAt("2330.TW", item);
+            CXMLDOMParser parser(File(testing_support::TodayHistoryFile().c_str()).c_str());
+            ASSERT_TRUE(parser.Save(detail::kHistListElement, detail::kHistSoundElement, &history, 1));
+        }
+        ConditionOptions options;
+        options.frequency = c.frequency;
+        options.cooldown = c.cooldown;
+        testing_support::HostedManager manager;
+        Start(manager, options, false);
+        ASSERT_EQ(HistoryCount(), 1);
+        ASSERT_TRUE(Deliver(10100, c.seconds));
+        EXPECT_EQ(HistoryCount(), c.recorded ? 2 : 1);
+        EXPECT_EQ(manager.Fini(), 1);
+    }
+}
