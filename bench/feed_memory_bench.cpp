@@ -14,6 +14,7 @@
 #include "platform/core/MapWalk.h"
 
 #include "bench/support/GeneratedSymbols.h"
+#include "bench/support/RunFigures.h"
 #include "tests/support/HostedManager.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempFolder.h"
@@ -87,26 +88,8 @@ std::size_t WriteFeed(const fs::path& file)
     return std::fclose(out) == 0 ? bytes : 0;
 }
 
-// A line of /proc/self/status in megabytes ("VmHWM", "VmRSS"), -1 when missing.
-double StatusMegabytes(const std::string& name)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(name + ":"))
-            return std::stod(line.substr(name.size() + 1)) / 1024.0;
-    }
-    return -1;
-}
-
-int HistoryEntries()
-{
-    int total = 0;
-    detail::ForEachItem<const CAlertHistItem>(CVuRedodMgr::HistMap(), [&total](const CString&, const CAlertHistItem* item) {
-        if (item != nullptr)
-            total += item->GetInfoCount();
-    });
-    return total;
-}
+using bench_support::HistoryEntries;
+using bench_support::StatusMegabytes;
 
 void BM_PlayLongFeedFile(benchmark::State& state)
 {

@@ -12,6 +12,7 @@
 #include "persistence/AlertMap.h"
 
 #include "bench/support/GeneratedSymbols.h"
+#include "bench/support/RunFigures.h"
 #include "tests/support/HostedManager.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempFolder.h"
@@ -116,29 +117,8 @@ Generated WriteSnapshotFile(const fs::path& file)
     return result;
 }
 
-double StatusMegabytes(const std::string& name)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(name + ":"))
-            return std::stod(line.substr(name.size() + 1)) / 1024.0;
-    }
-    return -1;
-}
-
-long HistoryEntries()
-{
-    long total = 0;
-    CAlertMap<CAlertHistItem>& map = CVuRedodMgr::HistMap();
-    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
-        CString key;
-        CObject* value = nullptr;
-        map.GetNextAssoc(pos, key, value);
-        if (value != nullptr)
-            total += static_cast<CAlertHistItem*>(value)->GetInfoCount();
-    }
-    return total;
-}
+using bench_support::HistoryEntries;
+using bench_support::StatusMegabytes;
 
 void BM_PlaySnapshotFile(benchmark::State& state)
 {

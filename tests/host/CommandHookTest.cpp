@@ -4,6 +4,7 @@
 #include "host/bundled/CommandHook.h"
 
 #include "support/FileBytes.h"
+#include "support/SinkLines.h"
 #include "support/TempFolder.h"
 #include "support/Waiting.h"
 
@@ -46,25 +47,7 @@ bundled::AlertRecord Sample(const std::string& symbol = "2330.TW")
     return record;
 }
 
-class Lines {
-public:
-    bundled::SinkLog Log()
-    {
-        return [this](const std::string& line) {
-            const std::lock_guard lock(m_mutex);
-            m_lines.push_back(line);
-        };
-    }
-    std::vector<std::string> Get()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
+using Lines = testing_support::SinkLines;
 
 // A folder of the test's own.
 class Scratch : public testing_support::TempFolder {

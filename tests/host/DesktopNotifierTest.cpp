@@ -4,6 +4,7 @@
 #include "host/bundled/DesktopNotifier.h"
 
 #include "platform/ui/QtTestApp.h"
+#include "support/SinkLines.h"
 #include "support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -151,25 +152,7 @@ bundled::AlertRecord Sample(const std::string& symbol)
     return record;
 }
 
-class Lines {
-public:
-    bundled::SinkLog Log()
-    {
-        return [this](const std::string& line) {
-            const std::lock_guard lock(m_mutex);
-            m_lines.push_back(line);
-        };
-    }
-    std::vector<std::string> Get()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
+using Lines = testing_support::SinkLines;
 
 struct Action {
     std::string symbol;

@@ -3,6 +3,7 @@
 // never answers.
 #include "host/bundled/Webhook.h"
 
+#include "support/SinkLines.h"
 #include "support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -127,25 +128,7 @@ bundled::AlertRecord Sample()
     return record;
 }
 
-class Lines {
-public:
-    bundled::SinkLog Log()
-    {
-        return [this](const std::string& line) {
-            const std::lock_guard lock(m_mutex);
-            m_lines.push_back(line);
-        };
-    }
-    std::vector<std::string> Get()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
+using Lines = testing_support::SinkLines;
 
 std::string Body(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
 
