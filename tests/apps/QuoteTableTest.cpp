@@ -59,7 +59,8 @@ protected:
         bundled::InstallDirectory(bundled::SymbolDirectory::Bundled());
         bundled::UseOptionsFile(m_folder / "host.conf");
     }
-    void TearDown() override { bundled::UseOptionsFile(bundled::DefaultOptionsFile()); }
+    // No later test in the process reads or writes the user's own options.
+    void TearDown() override { bundled::UseOptionsFile(m_folder / "unused.conf"); }
 
     static QString Cell(const QuoteTableModel& model, int row, int column)
     {
