@@ -21,6 +21,22 @@ enum class HostText {
     AlertSettings,
     WatchList,
     WatchListEmpty,
+    QuoteCode,
+    QuoteName,
+    QuoteLast,
+    QuoteChange,
+    QuoteChangePercent,
+    ChartNoSymbol,
+    ChartNoPrices,
+    FieldTrade,
+    FieldBid,
+    FieldAsk,
+    ConditionBetween,
+    ConditionCross,
+    ConditionGreater,
+    ConditionLess,
+    ConditionRangeTo,
+    TrayUnseen,
     LanguageMenu,
     LanguageNote,
     LanguageSaved,
@@ -39,7 +55,7 @@ enum class HostText {
 };
 
 // The text in Traditional or Simplified Chinese. Counts has two places: %1 records, %2 alerts;
-// Order has %1 side, %2 symbol, %3 price.
+// Order has %1 side, %2 symbol, %3 price; ChartNoPrices %1 symbol; TrayUnseen %1 alerts.
 QString UiText(HostText text, bool traditional);
 // The two languages' names, each written in its own script.
 QString LanguageName(bool traditional);

@@ -2,9 +2,12 @@
 #include "apps/vuredod-host/MainWindow.h"
 
 #include "apps/vuredod-host/AlertPrinter.h"
+#include "apps/vuredod-host/AlertTray.h"
 #include "apps/vuredod-host/HostManager.h"
 #include "apps/vuredod-host/HostSession.h"
 #include "apps/vuredod-host/LanguageSetting.h"
+#include "apps/vuredod-host/WatchPanel.h"
+#include "dialogs/AlertHistDlg.h"
 #include "host/lmCommon.h"
 
 #include <QAction>
@@ -15,7 +18,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -35,6 +37,13 @@ constexpr int kNoticeMs = 8000;
 void EndApplication()
 {
     QCoreApplication::exit(0);
+}
+
+// Alerts count as seen while the history window is on screen.
+bool HistoryShown(HostManager& manager)
+{
+    CAlertHistDlg* const dlg = manager.AlertHistDlg();
+    return dlg != nullptr && dlg->GetSafeHwnd() != nullptr && dlg->IsWindowVisible() != FALSE;
 }
 
 } // namespace
@@ -73,6 +82,7 @@ MainWindow::MainWindow(HostSession& session, double pace, bool quitAfterSession)
         QMetaObject::invokeMethod(this, [this] { SessionFinished(); }, Qt::QueuedConnection);
     });
 
+    m_tray = new AlertTray(m_traditional, [this] { ShowAlertHistory(); }, this);
     m_countsTimer = new QTimer(this);
     connect(m_countsTimer, &QTimer::timeout, this, [this] { RefreshCounts(); });
     m_countsTimer->start(kCountsRefreshMs);
@@ -159,14 +169,17 @@ QWidget* MainWindow::BuildControls()
 
     auto* const watch = new QGroupBox(Text(HostText::WatchList), central);
     auto* const watchLayout = new QVBoxLayout(watch);
-    m_watchList = new QListWidget(watch);
-    watchLayout->addWidget(m_watchList);
+    m_watchPanel = new WatchPanel(m_traditional, watch);
+    watchLayout->addWidget(m_watchPanel);
     layout->addWidget(watch, 1);
     return central;
 }
 
 void MainWindow::StartSession()
 {
+    // The old session's records end before its prices are forgotten.
+    m_session.Player().Stop();
+    m_watchPanel->NewSession();
     m_session.Start(m_pace->value());
     SetState(State::Playing);
 }
@@ -223,17 +236,12 @@ void MainWindow::RefreshCounts()
     m_countsLabel->setText(Text(HostText::Counts)
                                .arg(static_cast<qulonglong>(m_session.Delivered()))
                                .arg(static_cast<qulonglong>(m_session.Fired())));
+    m_tray->Update(m_session.Fired(), HistoryShown(m_session.Manager()));
 }
 
 void MainWindow::RefreshWatchList()
 {
-    m_watchList->clear();
-    for (const std::string& symbolID : bundled::WatchList())
-        m_watchList->addItem(QString::fromStdString(SymbolText(symbolID)));
-    if (m_watchList->count() == 0) {
-        m_watchList->addItem(Text(HostText::WatchListEmpty));
-        m_watchList->item(0)->setFlags(Qt::NoItemFlags);
-    }
+    m_watchPanel->SetSymbols(bundled::WatchList());
 }
 
 void MainWindow::ShowOrder(const OrderRequest& order)

@@ -1,5 +1,6 @@
 // The windowed host's main window: the session's controls, the way to the library's windows, the
-// watch list the history window fills, the language, and the last order in the status bar.
+// watch list the history window fills (quotes and a price chart), the language, the last order in
+// the status bar, and the tray icon.
 #pragma once
 
 #include "apps/vuredod-host/HostTexts.h"
@@ -10,14 +11,15 @@
 class QAction;
 class QDoubleSpinBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QTimer;
 
 namespace detail {
 
+class AlertTray;
 class HostSession;
 struct OrderRequest;
+class WatchPanel;
 
 // The status bar's text of an order, in the host's language.
 QString OrderText(const OrderRequest& order, bool traditional);
@@ -36,6 +38,7 @@ public:
     // Plays the session from its start at the pace the window shows, as the start button does.
     void StartSession();
     State SessionState() const { return m_state; }
+    WatchPanel& Watch() { return *m_watchPanel; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -70,11 +73,12 @@ private:
     QPushButton* m_pauseButton {};
     QPushButton* m_stopButton {};
     QDoubleSpinBox* m_pace {};
-    QListWidget* m_watchList {};
+    WatchPanel* m_watchPanel {};
     QLabel* m_stateLabel {};
     QLabel* m_countsLabel {};
     QLabel* m_orderLabel {};
     QTimer* m_countsTimer {};
+    AlertTray* m_tray {};
 };
 
 } // namespace detail

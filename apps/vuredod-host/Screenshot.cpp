@@ -1,13 +1,16 @@
 // Rendering the host's windows to PNG files, one language per process.
 #include "apps/vuredod-host/Screenshot.h"
 
+#include "apps/vuredod-host/ChartAlerts.h"
 #include "apps/vuredod-host/DataFolder.h"
 #include "apps/vuredod-host/HostApplication.h"
 #include "apps/vuredod-host/HostSession.h"
 #include "apps/vuredod-host/LineWriter.h"
 #include "apps/vuredod-host/MainWindow.h"
 #include "apps/vuredod-host/Options.h"
+#include "apps/vuredod-host/WatchPanel.h"
 #include "dialogs/AlertHistDlg.h"
+#include "host/bundled/WatchList.h"
 #include "host/lmCommon.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WidgetBridge.h"
@@ -37,11 +40,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kUnusable = 2;
-// Big enough for a dozen rows of the grid and the main window's watch list.
+// Big enough for a dozen rows of the grid, and for the main window's quote table beside its chart.
 constexpr int kHistoryWidth = 760;
 constexpr int kHistoryHeight = 520;
-constexpr int kMainWidth = 600;
-constexpr int kMainHeight = 380;
+constexpr int kMainWidth = 980;
+constexpr int kMainHeight = 560;
 
 int Fail(std::FILE* err, const std::string& message)
 {
@@ -165,6 +168,13 @@ int RunScreenshot(const HostOptions& options, std::unique_ptr<bundled::RecordSou
               [&]() -> QWidget* {
                   window.resize(kMainWidth, kMainHeight);
                   window.show();
+                  // The chart shows the first watched symbol that has price lines to draw.
+                  for (const std::string& symbolID : bundled::WatchList()) {
+                      if (!ReadChartAlerts(symbolID, traditional).thresholds.empty()) {
+                          window.Watch().Select(symbolID);
+                          break;
+                      }
+                  }
                   return &window;
               } },
         };
