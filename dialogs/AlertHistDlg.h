@@ -34,6 +34,9 @@ class RowSelection;
 
 // The refresh the host may ask for: the grid is told the row count again and repopulated.
 inline constexpr UINT WM_ALERTHIST_REFRESH = WM_USER + 101;
+// Posted when the window is shown, once the window system has given it its frame: the frame is
+// kept within the screen's work area.
+inline constexpr UINT WM_ALERTHIST_KEEP_ON_SCREEN = WM_USER + 102;
 
 class CAlertHistDlg : public CXTResizeDialog, public IKTSymbolAlertDataEvent {
 public:
@@ -120,6 +123,8 @@ protected:
     void OnSize(UINT type, int cx, int cy);
     // Writes what the user changed of the layout before the window goes.
     void OnDestroy();
+    void OnShowWindow(BOOL show, UINT status);
+    LRESULT KeepOnScreen(WPARAM, LPARAM);
     void OnFilterChange();
     void OnColumnWidthChanged(NMHDR* notify, LRESULT* result);
     void OnPaint();

@@ -55,14 +55,20 @@ void CAlertHistDlg::FitWindowToGrid()
         return;
     CRect grid;
     m_pReport->GetWindowRect(&grid);
+    const CRect area = detail::WorkAreaFor(frame);
+    const auto grownFor = [&](const CSize& wanted) {
+        const int growX = std::max(0, static_cast<int>(wanted.cx - grid.Width()));
+        const int growY = std::max(0, static_cast<int>(wanted.cy - grid.Height()));
+        return detail::KeepInside(CRect(frame.TopLeft(), CSize(frame.Width() + growX, frame.Height() + growY)), area);
+    };
     const CSize wanted = m_pReport->GetFittedSize(kFittedRows);
-    const int growX = std::max(0, static_cast<int>(wanted.cx - grid.Width()));
-    const int growY = std::max(0, static_cast<int>(wanted.cy - grid.Height()));
-    if (growX == 0 && growY == 0)
-        return;
+    CRect grown = grownFor(wanted);
+    // A screen too narrow for every column leaves the horizontal scroll bar, whose height the
+    // rows would lose.
+    const int gridWidth = grid.Width() + grown.Width() - frame.Width();
+    if (gridWidth < wanted.cx)
+        grown = grownFor(m_pReport->GetFittedSize(kFittedRows, gridWidth));
     const CSize border(frame.Width() - client.Width(), frame.Height() - client.Height());
-    CRect grown(frame.TopLeft(), CSize(frame.Width() + growX, frame.Height() + growY));
-    grown = detail::KeepInside(grown, detail::WorkAreaFor(frame));
     // A window that a small screen already cuts is not made smaller still.
     const int cx = std::max(grown.Width() - border.cx, static_cast<int>(client.Width()));
     const int cy = std::max(grown.Height() - border.cy, static_cast<int>(client.Height()));
@@ -70,6 +76,31 @@ void CAlertHistDlg::FitWindowToGrid()
         return;
     MoveWindow(grown.left, grown.top, cx, cy, TRUE);
     NotePlacement();
+}
+
+void CAlertHistDlg::OnShowWindow(BOOL show, UINT status)
+{
+    CXTResizeDialog::OnShowWindow(show, status);
+    if (show)
+        PostMessage(WM_ALERTHIST_KEEP_ON_SCREEN);
+}
+
+LRESULT CAlertHistDlg::KeepOnScreen(WPARAM, LPARAM)
+{
+    CRect frame;
+    GetWindowRect(&frame);
+    const CRect inside = detail::KeepInside(frame, detail::WorkAreaFor(frame));
+    if (inside == frame)
+        return 0;
+    CRect client;
+    GetClientRect(&client);
+    const bool ours = client.Size() == m_szPlaced && frame.TopLeft() == m_ptPlaced;
+    MoveWindow(inside.left, inside.top, client.Width() - (frame.Width() - inside.Width()),
+               client.Height() - (frame.Height() - inside.Height()), TRUE);
+    // The window's own placement stays its own; a user's place is the user's still.
+    if (ours)
+        NotePlacement();
+    return 0;
 }
 
 void CAlertHistDlg::RestoreLayout()

@@ -90,8 +90,9 @@ public:
     void SetTopRow(int index);
     int GetTopRowIndex() const;
     // The window size that shows rows rows below the header and every visible column at its
-    // present width with no horizontal scroll bar, room kept for the vertical one.
-    CSize GetFittedSize(int rows) const;
+    // present width with no horizontal scroll bar, room kept for the vertical one. Given a width
+    // (0: none) too narrow for the columns, the height keeps room for the horizontal bar too.
+    CSize GetFittedSize(int rows, int width = 0) const;
 
     void SetGridStyle(BOOL vertical, XTPReportGridStyle style);
     // Cell tooltips show each cell's text; on by default.

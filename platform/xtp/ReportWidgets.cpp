@@ -406,7 +406,7 @@ int ReportWidgets::HeaderSectionWidth(const CString& caption) const
     return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
 }
 
-CSize ReportWidgets::FittedSize(int rows) const
+CSize ReportWidgets::FittedSize(int rows, int width) const
 {
     ReportView* view = m_impl->View();
     if (view == nullptr)
@@ -419,8 +419,9 @@ CSize ReportWidgets::FittedSize(int rows) const
         scroll += style->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, view);
     const int frame = view->frameWidth() * 2;
     const int headerHeight = header->isHidden() ? 0 : std::max(header->height(), header->sizeHint().height());
-    return CSize(header->length() + scroll + frame,
-                 headerHeight + std::max(rows, 0) * view->verticalHeader()->defaultSectionSize() + frame);
+    const int fullWidth = header->length() + scroll + frame;
+    const int barHeight = width > 0 && width < fullWidth ? scroll : 0;
+    return CSize(fullWidth, headerHeight + std::max(rows, 0) * view->verticalHeader()->defaultSectionSize() + frame + barHeight);
 }
 
 void ReportWidgets::EnsureVisible(int row)

@@ -44,7 +44,7 @@ public:
     int HeaderSectionWidth(const CString& caption) const;
 
     // See CXTPReportControl::GetFittedSize.
-    CSize FittedSize(int rows) const;
+    CSize FittedSize(int rows, int width) const;
 
     void EnsureVisible(int row);
     void SetTopRow(int row);
