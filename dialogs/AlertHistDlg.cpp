@@ -12,6 +12,7 @@
 #include "platform/core/ModuleState.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageBox.h"
@@ -56,6 +57,10 @@ ON_WM_SIZE()
 ON_NOTIFY(NM_REPORT_BUTTONCLICK, IDC_HIST_GRID, &CAlertHistDlg::OnOrderAction)
 ON_WM_PAINT()
 ON_MESSAGE(WM_ALERTHIST_REFRESH, &CAlertHistDlg::RefreshRows)
+ON_WM_SHOWWINDOW()
+ON_MESSAGE(WM_ALERTHIST_KEEP_ON_SCREEN, &CAlertHistDlg::KeepOnScreen)
+ON_CONTROL(EN_CHANGE, IDC_HIST_FILTER, &CAlertHistDlg::OnFilterChange)
+ON_NOTIFY(XTP_NM_REPORT_COLUMNWIDTHCHANGED, IDC_HIST_GRID, &CAlertHistDlg::OnColumnWidthChanged)
 END_MESSAGE_MAP()
 
 CAlertHistDlg::CAlertHistDlg(const CString& dataFolder, CVuRedodMgr* alertMgr, CWnd* parent)
@@ -153,9 +158,16 @@ BOOL CAlertHistDlg::OnInitDialog()
     m_chkNoShow.SetCheck(BST_UNCHECKED);
 
     m_sActionCaption.LoadString(IDS_ORDER_ACTION);
-    const CSingleLock lock(&m_csRows, TRUE);
-    if (m_pRows)
-        m_pRows->SetActionCaption(m_sActionCaption);
+    {
+        const CSingleLock lock(&m_csRows, TRUE);
+        if (m_pRows)
+            m_pRows->SetActionCaption(m_sActionCaption);
+    }
+    InitFilterBox();
+    NotePlacement();
+    FitWindowToGrid();
+    if (m_pKTApp != nullptr)
+        RestoreLayout();
     return TRUE;
 }
 
@@ -288,6 +300,7 @@ int CAlertHistDlg::ShowDlgMessage(LPCTSTR text, UINT flags)
 
 void CAlertHistDlg::OnCancel()
 {
+    SaveLayout();
     ShowWindow(SW_HIDE);
     CXTResizeDialog::OnCancel();
 }

@@ -2,6 +2,7 @@
 // since the last clear, fed from any thread through two queues and drained on its own thread.
 #pragma once
 
+#include "dialogs/HistFilter.h"
 #include "dialogs/HistRowStore.h"
 #include "dialogs/HistRowTexts.h"
 #include "host/IKTSymbolAlertDataEvent.h"
@@ -25,6 +26,7 @@ class CSymbolTableMgr;
 class CVuRedodMgr;
 class IKTAlertDataService;
 class IKTApp;
+class IKTAppOptionService;
 
 namespace detail {
 class RowSelection;
@@ -32,14 +34,19 @@ class RowSelection;
 
 // The refresh the host may ask for: the grid is told the row count again and repopulated.
 inline constexpr UINT WM_ALERTHIST_REFRESH = WM_USER + 101;
+// Posted when the window is shown, once the window system has given it its frame: the frame is
+// kept within the screen's work area.
+inline constexpr UINT WM_ALERTHIST_KEEP_ON_SCREEN = WM_USER + 102;
 
 class CAlertHistDlg : public CXTResizeDialog, public IKTSymbolAlertDataEvent {
 public:
     CAlertHistDlg(const CString& dataFolder, CVuRedodMgr* alertMgr, CWnd* parent);
     ~CAlertHistDlg() override;
 
-    // Until the host application is set, arrivals are refused and queued items discarded.
-    void SetKTApp(IKTApp* app) { m_pKTApp = app; }
+    // Until the host application is set, arrivals are refused and queued items discarded. The
+    // first host with an option service gives the window its remembered layout
+    // (AlertHistDlgLayout.cpp).
+    void SetKTApp(IKTApp* app);
     IKTApp* GetKTApp() const { return m_pKTApp; }
     // The manager the window works for (its trades, look-ups and settings).
     CVuRedodMgr* GetAlertMgr() const { return m_pAlertMgr; }
@@ -97,6 +104,11 @@ public:
     // and saves the list; false, after a message, when the list no longer holds it.
     bool SnoozeRowCondition(int row, Snooze choice);
 
+    // The rows the grid shows are those holding text in one of their cells (ASCII letters in
+    // either case); empty shows every row. The filter box's text (AlertHistDlgFilter.cpp).
+    void SetFilterText(const CString& text);
+    CString GetFilterText();
+
     // The notice area as it stands.
     const CString& GetHeadline() const { return m_sHeadline; }
     const CString& GetDetail() const { return m_sDetail; }
@@ -109,6 +121,12 @@ protected:
     void PostNcDestroy() override;
 
     void OnSize(UINT type, int cx, int cy);
+    // Writes what the user changed of the layout before the window goes.
+    void OnDestroy();
+    void OnShowWindow(BOOL show, UINT status);
+    LRESULT KeepOnScreen(WPARAM, LPARAM);
+    void OnFilterChange();
+    void OnColumnWidthChanged(NMHDR* notify, LRESULT* result);
     void OnPaint();
     void OnChkNoShow();
     void OnBtnSetup();
@@ -144,6 +162,21 @@ private:
     // Measures the nine texts of row with the grid's text font into m_arColWidth.
     void MeasureRow(const CVirtualListData& row);
 
+    // The window's layout (AlertHistDlgLayout.cpp). The host's option service; null without one.
+    IKTAppOptionService* OptionService() const;
+    // Grows the window until the grid shows ten rows and every column whole, within the screen's
+    // work area; nothing once the user (or a remembered layout) has given the window its size.
+    void FitWindowToGrid();
+    // Places the window as last placed here, for telling the user's changes from the window's own.
+    void NotePlacement();
+    void RestoreLayout();
+    // Writes the place and size, the column widths and the sort that the user changed.
+    void SaveLayout();
+    // The grid shows the store's rows through the filter; the filter box's anchor and hint.
+    void InitFilterBox();
+    // Tells the grid the rows the filter shows and shows them again.
+    void ShowFilteredRows();
+
     IKTApp* m_pKTApp {};
     BOOL m_bShowOnTrigger { TRUE };
     CStatic m_stcFrame;
@@ -172,4 +205,14 @@ private:
     CCriticalSection m_csRows;
     std::unique_ptr<HistRowStore> m_pRows;
     detail::HistRowTexts m_texts;
+    // Guarded by m_csRows, as the store is.
+    detail::HistFilter m_filter;
+    // The frame's top left and the client size as the window last placed itself.
+    CPoint m_ptPlaced;
+    CSize m_szPlaced;
+    bool m_bLayoutRestored {};
+    // The size came from the remembered layout: the window no longer grows by itself.
+    bool m_bSizeRestored {};
+    bool m_bColumnsChanged {};
+    bool m_bSortChanged {};
 };

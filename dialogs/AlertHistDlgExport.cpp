@@ -39,9 +39,9 @@ std::string CAlertHistDlg::ExportText()
     WithRows(
         [&](HistRowStore& rows) {
             std::vector<std::string> fields(columns.size());
-            for (int row = 0; row < rows.GetRowCount(); ++row) {
+            for (int row = 0; row < m_filter.ShownCount(rows); ++row) {
                 for (std::size_t i = 0; i < columns.size(); ++i)
-                    fields[i] = ToUtf8(rows.GetCellText(row, columns[i]).view());
+                    fields[i] = ToUtf8(rows.GetCellText(m_filter.StoreRow(row), columns[i]).view());
                 text += detail::CsvLine(fields);
             }
             return true;

@@ -34,8 +34,10 @@ void CAlertHistDlg::ClearRows()
 {
     {
         const CSingleLock lock(&m_csRows, TRUE);
-        if (m_pRows)
+        if (m_pRows) {
             m_pRows->RemoveAll();
+            m_filter.Rebuild(*m_pRows);
+        }
     }
     AttachRecord(0);
     m_pReport->Populate();
@@ -136,7 +138,8 @@ bool CAlertHistDlg::AddRows(const std::vector<KTSymbolAlertCenterDataItem>& item
             return false;
         MeasureRow(newest);
         m_pRows->AddRows(std::move(rows));
-        rowCount = m_pRows->GetRowCount();
+        m_filter.Rebuild(*m_pRows);
+        rowCount = m_filter.ShownCount(*m_pRows);
     } catch (CException* e) {
         e->Delete();
         return false;
@@ -147,32 +150,35 @@ bool CAlertHistDlg::AddRows(const std::vector<KTSymbolAlertCenterDataItem>& item
 
 CString CAlertHistDlg::GetCellText(int row, int column)
 {
-    return WithRows([&](HistRowStore& rows) { return rows.GetCellText(row, column); }, CString());
+    return WithRows([&](HistRowStore& rows) { return rows.GetCellText(m_filter.StoreRow(row), column); }, CString());
 }
 
 bool CAlertHistDlg::SetSortColumn(int column)
 {
-    return WithRows([&](HistRowStore& rows) { return rows.SetSortColumn(column); }, false);
+    const bool set = WithRows([&](HistRowStore& rows) { return rows.SetSortColumn(column); }, false);
+    m_bSortChanged = m_bSortChanged || set;
+    return set;
 }
 
 void CAlertHistDlg::ResortRows()
 {
-    WithRows([](HistRowStore& rows) { rows.ResortRows(); return true; }, false);
+    WithRows([this](HistRowStore& rows) { rows.ResortRows(); m_filter.Rebuild(rows); return true; }, false);
 }
 
 boost::shared_ptr<CVirtualListData> CAlertHistDlg::GetRowCopy(int row)
 {
-    return WithRows([&](HistRowStore& rows) { return rows.GetRowCopy(row); }, boost::shared_ptr<CVirtualListData>());
+    return WithRows([&](HistRowStore& rows) { return rows.GetRowCopy(m_filter.StoreRow(row)); },
+                    boost::shared_ptr<CVirtualListData>());
 }
 
 int CAlertHistDlg::FindRow(const CVirtualListData& row)
 {
-    return WithRows([&](HistRowStore& rows) { return rows.FindRow(row); }, -1);
+    return WithRows([&](HistRowStore& rows) { return m_filter.ShownRow(rows.FindRow(row)); }, -1);
 }
 
 int CAlertHistDlg::GetRowCount()
 {
-    return WithRows([](HistRowStore& rows) { return rows.GetRowCount(); }, 0);
+    return WithRows([this](HistRowStore& rows) { return m_filter.ShownCount(rows); }, 0);
 }
 
 bool CAlertHistDlg::CollectSymbolIDs(CString& out)
@@ -183,12 +189,12 @@ bool CAlertHistDlg::CollectSymbolIDs(CString& out)
 
 void CAlertHistDlg::RememberSelection(detail::RowSelection& selection, int row)
 {
-    WithRows([&](HistRowStore& rows) { selection.Remember(rows, row); return true; }, false);
+    WithRows([&](HistRowStore& rows) { selection.Remember(rows, m_filter.StoreRow(row)); return true; }, false);
 }
 
 int CAlertHistDlg::RestoreSelection(detail::RowSelection& selection)
 {
-    return WithRows([&](HistRowStore& rows) { return selection.Restore(rows); }, -1);
+    return WithRows([&](HistRowStore& rows) { return m_filter.ShownRow(selection.Restore(rows)); }, -1);
 }
 
 void CAlertHistDlg::FitColumns()
@@ -199,6 +205,7 @@ void CAlertHistDlg::FitColumns()
     if (m_arColWidth.GetSize() == 0) {
         for (int i = 0; i < columns->GetVisibleColumnsCount(); ++i)
             m_pReport->GetReportHeader()->BestFit(columns->GetVisibleAt(i));
+        FitWindowToGrid();
         return;
     }
     m_pReport->BeginUpdate();
@@ -210,6 +217,7 @@ void CAlertHistDlg::FitColumns()
             column->SetWidth(width + kColumnPadding);
     }
     m_pReport->EndUpdate();
+    FitWindowToGrid();
 }
 
 void CAlertHistDlg::OnOrderAction(NMHDR* notify, LRESULT* result)

@@ -61,8 +61,9 @@ bool detail::WindowLayoutStore::Restore(CWnd& window, bool withSize)
     const long long bottom = static_cast<long long>(*y) + height;
     if (right > INT_MAX || bottom > INT_MAX)
         return false;
-    const RECT placed { *x, *y, static_cast<LONG>(right), static_cast<LONG>(bottom) };
-    if (!TouchesAScreen(placed))
+    // A window of which less than a corner shows could not be caught and dragged back.
+    const CRect placed(*x, *y, static_cast<int>(right), static_cast<int>(bottom));
+    if (!IsOnSomeScreen(placed, 48))
         return false;
     if (withSize)
         window.MoveWindow(*x, *y, width, height);

@@ -13,6 +13,9 @@ namespace {
 
 constexpr DWORD kVisibleChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kButton = kVisibleChild | WS_TABSTOP | BS_PUSHBUTTON;
+// The history window's filter box lies over the top of the grid's place: the window moves the
+// grid's top edge below the box when it is made, so the grid's own rectangle stays as it was.
+constexpr DWORD kFilterEdit = kVisibleChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT;
 
 constexpr DialogItemTemplate kHistory1028[] = {
@@ -20,6 +23,7 @@ constexpr DialogItemTemplate kHistory1028[] = {
     { IDC_HIST_HEADLINE, "STATIC", "", kVisibleChild | SS_CENTER, 12, 10, 311, 25 },
     { IDC_HIST_TIME, "STATIC", "", kVisibleChild | SS_RIGHT | SS_CENTERIMAGE, 220, 39, 103, 15 },
     { IDC_HIST_DETAIL, "STATIC", "", kVisibleChild | SS_LEFT | SS_CENTERIMAGE, 12, 39, 206, 15 },
+    { IDC_HIST_FILTER, "EDIT", "", kFilterEdit, 6, 66, 323, 12 },
     { IDC_HIST_GRID, "STATIC", "", kVisibleChild | SS_BLACKFRAME, 6, 68, 323, 63 },
     { IDC_HIST_SETUP, "BUTTON", "警示設定(&S)...", kButton, 160, 152, 63, 14 },
     { IDC_HIST_ADD_WATCH, "BUTTON", "加入自選股(&M)...", kButton, 96, 152, 63, 14 },
@@ -38,6 +42,7 @@ constexpr DialogItemTemplate kHistory2052[] = {
     { IDC_HIST_HEADLINE, "STATIC", "", kVisibleChild | SS_CENTER, 12, 10, 311, 25 },
     { IDC_HIST_TIME, "STATIC", "", kVisibleChild | SS_RIGHT, 122, 39, 195, 15 },
     { IDC_HIST_DETAIL, "STATIC", "", kVisibleChild | SS_LEFT | SS_CENTERIMAGE, 12, 39, 108, 15 },
+    { IDC_HIST_FILTER, "EDIT", "", kFilterEdit, 6, 66, 323, 12 },
     { IDC_HIST_GRID, "STATIC", "", kVisibleChild | SS_BLACKFRAME, 6, 68, 323, 54 },
     { IDC_HIST_SETUP, "BUTTON", "警示设定(&S)...", kButton, 160, 137, 63, 14 },
     { IDC_HIST_ADD_WATCH, "BUTTON", "加入自选股(&M)...", kButton, 96, 137, 63, 14 },

@@ -20,6 +20,8 @@ inline constexpr UINT IDC_HIST_CLEAR = 802;
 // Writes the grid's rows, as it shows them, to a CSV file the user chooses.
 inline constexpr UINT IDC_HIST_EXPORT = 805;
 inline constexpr UINT IDC_HIST_NO_SHOW = 721;
+// The filter box above the grid: only the rows that hold its text are shown.
+inline constexpr UINT IDC_HIST_FILTER = 830;
 
 // The alert settings dialog.
 inline constexpr UINT IDD_ALERT_SETTINGS = 100;

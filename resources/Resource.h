@@ -103,3 +103,5 @@ inline constexpr UINT IDS_SNOOZE_1_HOUR = 50031;
 inline constexpr UINT IDS_SNOOZE_END_OF_DAY = 50032;
 // The row's condition is no longer in the alert list, so it cannot be snoozed.
 inline constexpr UINT IDS_SNOOZE_NO_CONDITION = 50033;
+// The hint the history window's empty filter box shows.
+inline constexpr UINT IDS_HIST_FILTER_CUE = 50070;

@@ -79,6 +79,7 @@ constexpr StringResource kTable[] = {
     { 50031, "暫停 1 小時" },          // snooze 1 hour
     { 50032, "暫停到今天結束" },       // snooze until the end of the day
     { 50033, "警示設定中已無此條件" }, // the alert settings no longer hold this condition
+    { 50070, "篩選：代碼、名稱或任何文字" }, // filter: code, name or any text
     { 61700, "確定" },                 // message box button: OK
     { 61701, "取消" },                 // message box button: Cancel
     { 61702, "是(&Y)" },           // message box button: Yes

@@ -83,6 +83,7 @@ constexpr StringResource kTable[] = {
     { 50031, "暂停 1 小时" },          // snooze 1 hour
     { 50032, "暂停到今天结束" },       // snooze until the end of the day
     { 50033, "警示设定中已无此条件" }, // the alert settings no longer hold this condition
+    { 50070, "筛选：代码、名称或任何文字" }, // filter: code, name or any text
     { 61700, "确定" },                 // message box button: OK
     { 61701, "取消" },                 // message box button: Cancel
     { 61702, "是(&Y)" },           // message box button: Yes

@@ -139,6 +139,13 @@ public:
             m_edit->setReadOnly(wParam != 0);
             result = TRUE;
             return true;
+        case EM_SETCUEBANNER:
+            m_edit->setPlaceholderText(FromBytes(lParam != 0 ? reinterpret_cast<LPCTSTR>(lParam) : ""));
+            result = TRUE;
+            return true;
+        case EM_GETCUEBANNER:
+            result = CopyCue(wParam, reinterpret_cast<char*>(lParam));
+            return true;
         default:
             return false;
         }
@@ -210,6 +217,15 @@ private:
         std::memcpy(out, text.data(), n);
         out[n] = '\0';
         return static_cast<LRESULT>(n);
+    }
+
+    LRESULT CopyCue(WPARAM capacity, char* out) const
+    {
+        const std::string cue = FromUtf8(m_edit->placeholderText().toStdString());
+        if (out == nullptr || capacity <= cue.size())
+            return FALSE;
+        std::memcpy(out, cue.c_str(), cue.size() + 1);
+        return TRUE;
     }
 
     int ToQtIndex(std::size_t byteOffset)
@@ -314,4 +330,16 @@ void CEdit::ReplaceSel(LPCTSTR text, BOOL canUndo)
 BOOL CEdit::SetReadOnly(BOOL readOnly)
 {
     return static_cast<BOOL>(SendMessage(EM_SETREADONLY, static_cast<WPARAM>(readOnly)));
+}
+
+BOOL CEdit::SetCueBanner(LPCTSTR text)
+{
+    return SendMessage(EM_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(text)) != 0 ? TRUE : FALSE;
+}
+
+CString CEdit::GetCueBanner() const
+{
+    // A hint is a few words; a longer one is not kept whole.
+    char buffer[256] {};
+    return SendMessage(EM_GETCUEBANNER, sizeof buffer, reinterpret_cast<LPARAM>(buffer)) != 0 ? CString(buffer) : CString();
 }

@@ -13,6 +13,11 @@ inline constexpr UINT EM_LIMITTEXT = 0x00C5;
 inline constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
 inline constexpr UINT EM_SETREADONLY = 0x00CF;
 inline constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+// The grey hint an empty edit shows. Here lParam is text in the process code page (not wide
+// text), as every other text of these controls is.
+inline constexpr UINT EM_SETCUEBANNER = 0x1501;
+// Copies the hint into lParam, a buffer of wParam bytes; TRUE when it fitted.
+inline constexpr UINT EM_GETCUEBANNER = 0x1502;
 
 // Edit notifications (WM_COMMAND to the parent).
 inline constexpr UINT EN_SETFOCUS = 0x0100;
@@ -44,4 +49,7 @@ public:
     void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
 
     BOOL SetReadOnly(BOOL readOnly = TRUE);
+    // The hint an empty edit shows (EM_SETCUEBANNER).
+    BOOL SetCueBanner(LPCTSTR text);
+    CString GetCueBanner() const;
 };

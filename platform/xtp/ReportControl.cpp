@@ -148,6 +148,11 @@ int CXTPReportControl::GetTopRowIndex() const
     return m_pWidgets ? m_pWidgets->TopRow() : 0;
 }
 
+CSize CXTPReportControl::GetFittedSize(int rows, int width) const
+{
+    return m_pWidgets ? m_pWidgets->FittedSize(rows, width) : CSize();
+}
+
 void CXTPReportControl::SetGridStyle(BOOL vertical, XTPReportGridStyle style)
 {
     m_pPaintManager->SetGridStyle(vertical, style);

@@ -28,6 +28,9 @@ enum XTPReportMouseMode {
     xtpReportMouseHeaderPressed = 2,
 };
 
+// WM_NOTIFY to the parent after the user dragged a column's width; the record names the column.
+inline constexpr UINT XTP_NM_REPORT_COLUMNWIDTHCHANGED = 0x561;
+
 // The WM_NOTIFY record of a cell event: which row, column and item.
 struct XTP_NM_REPORTRECORDITEM {
     NMHDR hdr;
@@ -86,6 +89,10 @@ public:
     void EnsureVisible(CXTPReportRow* row);
     void SetTopRow(int index);
     int GetTopRowIndex() const;
+    // The window size that shows rows rows below the header and every visible column at its
+    // present width with no horizontal scroll bar, room kept for the vertical one. Given a width
+    // (0: none) too narrow for the columns, the height keeps room for the horizontal bar too.
+    CSize GetFittedSize(int rows, int width = 0) const;
 
     void SetGridStyle(BOOL vertical, XTPReportGridStyle style);
     // Cell tooltips show each cell's text; on by default.

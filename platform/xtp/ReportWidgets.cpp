@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -226,8 +227,10 @@ public:
         QObject::connect(header, &QHeaderView::sectionResized, m_view, [this](int section, int, int size) {
             if (m_applying)
                 return;
-            if (CXTPReportColumn* column = m_control.GetColumns()->GetVisibleAt(section))
+            if (CXTPReportColumn* column = m_control.GetColumns()->GetVisibleAt(section)) {
                 column->SetWidth(size);
+                m_control.SendNotifyMessage(XTP_NM_REPORT_COLUMNWIDTHCHANGED, nullptr, column, nullptr, CPoint());
+            }
         });
         m_peer->setFocusProxy(m_view);
         m_view->setGeometry(0, 0, m_peer->width(), m_peer->height());
@@ -401,6 +404,24 @@ int ReportWidgets::HeaderSectionWidth(const CString& caption) const
     // The arrow of either direction takes the same room.
     option.sortIndicator = QStyleOptionHeader::SortDown;
     return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
+
+CSize ReportWidgets::FittedSize(int rows, int width) const
+{
+    ReportView* view = m_impl->View();
+    if (view == nullptr)
+        return CSize();
+    const QHeaderView* header = view->horizontalHeader();
+    const QStyle* style = view->style();
+    const QScrollBar* bar = view->verticalScrollBar();
+    int scroll = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    if (style->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, view))
+        scroll += style->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, view);
+    const int frame = view->frameWidth() * 2;
+    const int headerHeight = header->isHidden() ? 0 : std::max(header->height(), header->sizeHint().height());
+    const int fullWidth = header->length() + scroll + frame;
+    const int barHeight = width > 0 && width < fullWidth ? scroll : 0;
+    return CSize(fullWidth, headerHeight + std::max(rows, 0) * view->verticalHeader()->defaultSectionSize() + frame + barHeight);
 }
 
 void ReportWidgets::EnsureVisible(int row)

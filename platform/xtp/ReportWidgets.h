@@ -43,6 +43,9 @@ public:
     // header's style and font; 0 without a view.
     int HeaderSectionWidth(const CString& caption) const;
 
+    // See CXTPReportControl::GetFittedSize.
+    CSize FittedSize(int rows, int width) const;
+
     void EnsureVisible(int row);
     void SetTopRow(int row);
     int TopRow() const;

@@ -1,0 +1,103 @@
+// The remembered window layout: options read with a default that no saved value can take, so that
+// a missing option is told from a stored one, and a saved place checked against today's screens.
+#include "dialogs/WindowLayout.h"
+
+#include "host/KTApp.h"
+#include "platform/ui/Screens.h"
+#include "platform/ui/Wnd.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+namespace detail {
+namespace {
+
+// Never stored: every saved coordinate, size and width is a window's, far from INT_MIN.
+constexpr int kAbsent = INT_MIN;
+
+} // namespace
+
+CString WindowLayout::OptionName(const char* key) const
+{
+    return m_sName + "." + key;
+}
+
+std::optional<int> WindowLayout::ReadValue(const char* key) const
+{
+    if (m_pOptions == nullptr)
+        return std::nullopt;
+    const int value = m_pOptions->GetAppOption(OptionName(key), kAbsent);
+    return value != kAbsent ? std::optional<int>(value) : std::nullopt;
+}
+
+void WindowLayout::SaveValue(const char* key, int value) const
+{
+    if (m_pOptions != nullptr)
+        m_pOptions->SetAppOption(OptionName(key), value);
+}
+
+bool WindowLayout::RestorePlacement(CWnd& window) const
+{
+    const std::optional<int> cx = ReadValue("cx");
+    const std::optional<int> cy = ReadValue("cy");
+    if (!cx || !cy || *cx <= 0 || *cy <= 0)
+        return false;
+    CRect frame;
+    window.GetWindowRect(&frame);
+    CRect client;
+    window.GetClientRect(&client);
+    // The frame's own share of the window, which the saved client size does not hold.
+    const CSize border(frame.Width() - client.Width(), frame.Height() - client.Height());
+    CRect wanted(frame.TopLeft(), CSize(*cx + border.cx, *cy + border.cy));
+    const std::optional<int> x = ReadValue("x");
+    const std::optional<int> y = ReadValue("y");
+    if (x && y) {
+        const CRect saved(CPoint(*x, *y), wanted.Size());
+        if (IsOnSomeScreen(saved, kMinVisibleOnScreen))
+            wanted = saved;
+    }
+    wanted = KeepInside(wanted, WorkAreaFor(wanted));
+    window.MoveWindow(wanted.left, wanted.top, wanted.Width() - border.cx, wanted.Height() - border.cy, TRUE);
+    return true;
+}
+
+void WindowLayout::SavePlacement(const CWnd& window) const
+{
+    CRect frame;
+    window.GetWindowRect(&frame);
+    CRect client;
+    window.GetClientRect(&client);
+    SaveValue("x", frame.left);
+    SaveValue("y", frame.top);
+    SaveValue("cx", client.Width());
+    SaveValue("cy", client.Height());
+}
+
+std::vector<int> WindowLayout::ReadColumnWidths(int count) const
+{
+    std::vector<int> widths(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const std::optional<int> width = ReadValue(("col" + std::to_string(i)).c_str());
+        widths[static_cast<std::size_t>(i)] = width && *width > 0 ? *width : 0;
+    }
+    return widths;
+}
+
+void WindowLayout::SaveColumnWidth(int column, int width) const
+{
+    SaveValue(("col" + std::to_string(column)).c_str(), width);
+}
+
+CRect KeepInside(const CRect& frame, const CRect& area)
+{
+    if (area.IsRectEmpty())
+        return frame;
+    const int cx = std::min(frame.Width(), area.Width());
+    const int cy = std::min(frame.Height(), area.Height());
+    const int left = std::clamp(static_cast<int>(frame.left), static_cast<int>(area.left), static_cast<int>(area.right) - cx);
+    const int top = std::clamp(static_cast<int>(frame.top), static_cast<int>(area.top), static_cast<int>(area.bottom) - cy);
+    return CRect(left, top, left + cx, top + cy);
+}
+
+} // namespace detail
