@@ -141,6 +141,7 @@ BOOL CAlertSetDlg::OnInitDialog()
     }
     FitColumns();
     RefreshList(TRUE);
+    ShowOpenOnCondition();
 
     m_sSoundPath = m_mapAlert.GetSoundPath();
     m_chkSound.SetCheck(m_mapAlert.m_bSoundEnable != 0 ? BST_CHECKED : BST_UNCHECKED);
