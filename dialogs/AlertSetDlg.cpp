@@ -50,6 +50,7 @@ ON_BN_CLICKED(IDC_SET_SOUND, &CAlertSetDlg::OnSoundCheck)
 ON_BN_CLICKED(IDC_SET_CONDITION_BROWSE, &CAlertSetDlg::OnBrowseConditionSound)
 ON_CBN_SELCHANGE(IDC_SET_FIELD, &CAlertSetDlg::OnFieldChange)
 ON_CBN_SELCHANGE(IDC_SET_CONDITION, &CAlertSetDlg::OnConditionChange)
+ON_CONTROL(EN_CHANGE, IDC_SET_SYMBOL, &CAlertSetDlg::OnSymbolChange)
 ON_NOTIFY(NM_CLICK, IDC_SET_LIST, &CAlertSetDlg::OnListClick)
 ON_NOTIFY(NM_DBLCLK, IDC_SET_LIST, &CAlertSetDlg::OnListClick)
 ON_NOTIFY(LVN_INSERTITEM, IDC_SET_LIST, &CAlertSetDlg::OnListItemCountChange)
@@ -113,6 +114,7 @@ BOOL CAlertSetDlg::OnInitDialog()
 
     m_tipSearch.Create(this);
     m_tipSearch.AddTool(&m_btnSearch, IDS_SEARCH_SYMBOL_TIP);
+    CreateQuoteLabel();
     m_edtNote.LimitText(static_cast<int>(sizeof(AlertInfo::Note) - 1));
 
     // Columns: button, strip, image.
@@ -139,6 +141,7 @@ BOOL CAlertSetDlg::OnInitDialog()
         heading.LoadString(IDS_ALERT_LIST_SYMBOL + static_cast<UINT>(column));
         m_lstAlert.InsertColumn(column, heading, LVCFMT_LEFT);
     }
+    RestoreLayout(kColumnCount);
     FitColumns();
     RefreshList(TRUE);
     ShowOpenOnCondition();
@@ -190,8 +193,13 @@ void CAlertSetDlg::RefreshList(BOOL focus)
 
 void CAlertSetDlg::FitColumns()
 {
-    for (int column = 0; column < kColumnCount; ++column)
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (IsUserWidth(column))
+            continue;
         m_lstAlert.SetColumnWidth(column, LVSCW_AUTOSIZE_USEHEADER);
+        if (column < static_cast<int>(m_setWidths.size()))
+            m_setWidths[column] = m_lstAlert.GetColumnWidth(column);
+    }
 }
 
 void CAlertSetDlg::SetRow(int row, const SymbolInfo& symbol, AlertInfo* info, BOOL check)
@@ -343,6 +351,11 @@ BOOL CAlertSetDlg::PreTranslateMessage(MSG* msg)
             if (const int row = SelectedRow(); row >= 0)
                 ToggleCheck(row);
         }
+        // The Delete key deletes as the delete button does, after the same question.
+        if (msg->wParam == VK_DELETE && msg->hwnd != nullptr && msg->hwnd == m_lstAlert.GetSafeHwnd()) {
+            OnDelete();
+            return TRUE;
+        }
     }
     if (msg != nullptr && IsDialogMessage(msg))
         return TRUE;
@@ -439,6 +452,7 @@ void CAlertSetDlg::OnCancel()
 
 void CAlertSetDlg::OnDestroy()
 {
+    SaveLayout();
     m_lstAlert.fnTermImageList();
     CSingletonDlg::OnDestroy();
 }

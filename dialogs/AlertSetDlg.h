@@ -6,6 +6,8 @@
 #include "alerts/AlertInfo.h"
 #include "alerts/AlertItem.h"
 #include "alerts/ConditionOptions.h"
+#include "dialogs/QuoteLabel.h"
+#include "dialogs/WindowLayoutStore.h"
 #include "host/lmUI.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/CString.h"
@@ -16,8 +18,11 @@
 #include "platform/xtp/FlatHeader.h"
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class CVuRedodMgr;
+class IKTAppOptionService;
 struct SymbolInfo;
 
 class CAlertToolTip : public CToolTipCtrl {
@@ -67,6 +72,8 @@ protected:
     void OnConditionChange();
     void OnListClick(NMHDR* notify, LRESULT* result);
     void OnListItemCountChange(NMHDR* notify, LRESULT* result);
+    // The symbol edit's text changed: the quote beside it follows.
+    void OnSymbolChange();
     void OnDestroy();
 
     DECLARE_MESSAGE_MAP()
@@ -133,6 +140,23 @@ private:
     // The list's column of the day's history: how often the condition fired and when it last did.
     CString FiredTodayText(const AlertInfo* info) const;
 
+    // The quote and the remembered layout (AlertSetDlgQuote.cpp, AlertSetDlgLayout.cpp).
+    // The host's option store (service 20), reached through the history window's host; null
+    // without one.
+    IKTAppOptionService* OptionService() const;
+    // Makes the quote line beside the symbol box.
+    void CreateQuoteLabel();
+    // Shows the last price and change of m_sSymbolID while the symbol edit names it, red up and
+    // green down (the other way with the option "m_bUpGreen"); nothing when no quote is known.
+    void ShowQuote();
+    // Places the dialog and sizes the columns the user sized, of the list's first columns, as the
+    // option store remembers them.
+    void RestoreLayout(int columns);
+    // Stores the place and the widths the user changed.
+    void SaveLayout();
+    // Whether the user has chosen the column's width (this time or before): the fitting leaves it.
+    bool IsUserWidth(int column);
+
     CLMSpinBox m_spnValue1;
     CLMSpinBox m_spnValue2;
     CComboBox m_cboField;
@@ -145,6 +169,12 @@ private:
     CLMCheckListCtrl m_lstAlert;
     CXTFlatHeaderCtrl m_hdrAlert;
     CAlertToolTip m_tipSearch;
+    detail::QuoteLabel m_lblQuote;
+    std::optional<detail::WindowLayoutStore> m_layout;
+    // Per column: the width the dialog last gave it (-1 before it did), and whether the user's
+    // width stands.
+    std::vector<int> m_setWidths;
+    std::vector<bool> m_userWidths;
     CEdit m_edtNote;
     CComboBox m_cboFrequency;
     CString m_sDataFolder;

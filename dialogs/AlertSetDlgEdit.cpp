@@ -72,6 +72,8 @@ BOOL CAlertSetDlg::ResolveSymbol(CString text)
     m_sSymbolID = CString(detail::FieldText(info.szSymbolID));
     m_sSymbolText = SymbolEditText(info);
     SetDlgItemText(IDC_SET_SYMBOL, m_sSymbolText);
+    // The edit may have held this text already, without a change to tell the quote.
+    ShowQuote();
     return TRUE;
 }
 
@@ -332,9 +334,16 @@ void CAlertSetDlg::OnAdd()
     item->Options().Set(condition, options);
 
     SymbolInfo info {};
+    const int rows = m_lstAlert.GetItemCount();
     if (m_pAlertMgr != nullptr && m_pAlertMgr->GetSymbolInfo(m_sSymbolID, info) != 0)
         SetRow(-1, info, condition, TRUE);
     FitColumns();
+    // The new row is the last one: it becomes the selected condition, in view, as if clicked.
+    if (m_lstAlert.GetItemCount() > rows) {
+        SelectRowAlone(rows);
+        m_btnModify.EnableWindow(TRUE);
+        m_btnDelete.EnableWindow(TRUE);
+    }
     m_lstAlert.Invalidate();
     m_lstAlert.SetFocus();
 }

@@ -11,6 +11,7 @@
 #include "manager/WindowLink.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
+#include "xml/XMLDOMParser.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -109,12 +110,26 @@ int CVuRedodMgr::AddHistInfo(const CString& symbolID, AlertInfo* info, long time
     return 1;
 }
 
+bool CVuRedodMgr::SaveHistoryMap(const CString& file)
+{
+    CAlertMap<CAlertHistItem>& history = HistMap();
+    if (history.GetCount() == 0)
+        return true;
+    CXMLDOMParser parser(file);
+    return parser.Save(detail::kHistListElement, detail::kHistSoundElement, &history, 1) != FALSE;
+}
+
 void CVuRedodMgr::SaveHistoryFiles()
 {
     detail::UnsavedHistory& unsaved = detail::UnsavedHistory::Instance();
     if (m_pHistDlg != nullptr) {
         const CString file = detail::HistDlgFile(*m_pHistDlg);
         unsaved.MapSaved(file, detail::SaveHistDlg(*m_pHistDlg));
+    } else if (!m_sDataFolder.IsEmpty() && !m_sCurrentDate.IsEmpty()) {
+        // Without a window (a host without widgets, or one that destroyed it) the manager writes
+        // the day's file itself, as the window would: else a day change or Fini loses the day.
+        const CString file = m_sDataFolder + "/" + detail::HistFileName(m_sCurrentDate);
+        unsaved.MapSaved(file, SaveHistoryMap(file));
     }
     unsaved.RetryDays();
 }

@@ -158,9 +158,12 @@ private:
     static BOOL LoadAlertList(const CString& folder);
     // Entries whose save failed are newer than the file: they stay in place of the file's.
     static BOOL LoadHistory(const CString& folder);
-    // Has the history window save the history map, and writes the earlier days whose save failed;
-    // a map whose save fails is kept for a later save (the caller holds the write lock).
+    // Has the history window save the history map (without a window the manager saves it to its
+    // data folder), and writes the earlier days whose save failed; a map whose save fails is kept
+    // for a later save (the caller holds the write lock).
     void SaveHistoryFiles();
+    // Writes the history map to file; true without writing when the map is empty.
+    static bool SaveHistoryMap(const CString& file);
     // The end of a manager's run: its ticks leave the proxy, the history is saved under the lock
     // (the window's day and the days kept aside) and then the window is destroyed, outside it.
     void EndTicksAndHistory();

@@ -61,14 +61,17 @@ BOOL CVuRedodMgr::LoadHistory(const CString& folder)
 
 void CVuRedodMgr::ResetFolder(const CString& dataFolder, const CString& soundFolder)
 {
-    m_sDataFolder = dataFolder;
     CString soundFile;
     soundFile.LoadString(IDS_DEFAULT_SOUND_FILE);
     m_sDefSoundPath = soundFolder + soundFile;
     {
-        // One hold over both loads: a record firing between them would have its history entry
-        // wiped by the history load.
+        // One hold over the save and both loads: a record firing between them would have its
+        // history entry wiped by the history load. The day's firings so far belong to the old
+        // folder (its user), which is written first; a failed save keeps them aside for a retry.
+        // The folder changes under the lock too, as a day change on the proxy's thread saves there.
         const detail::WriteGuard guard(AlertWLock());
+        SaveHistoryFiles();
+        m_sDataFolder = dataFolder;
         if (!LoadAlertList(m_sDataFolder) || !LoadHistory(m_sDataFolder))
             return;
         detail::RememberTheDaysFirings();

@@ -51,7 +51,8 @@ constexpr DialogItemTemplate kHistory2052[] = {
 // order is the tab order: the condition's controls row by row with each label before its control
 // (a spin's buddy is the control before it), its options in three rows below the note, the buttons
 // that act on the condition, the list, the sound row, then OK and Cancel. A combo's height
-// includes its drop-down list.
+// includes its drop-down list. Right of the search button the dialog shows the symbol's quote
+// (IDC_SET_QUOTE, 172 to 250), which is no control of the template.
 struct SettingsItem {
     UINT id {};
     const char* className {};
@@ -71,8 +72,8 @@ constexpr DWORD kSpin = kVisibleChild | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_AUT
 
 constexpr SettingsItem kSettingsItems[] = {
     { IDC_SET_UNNAMED, "STATIC", "商品(&S)", "商品(&S)", kLabel, 7, 7, 40, 14 },
-    { IDC_SET_SYMBOL, WC_EDIT, "", "", kEdit, 50, 7, 181, 14 },
-    { IDC_SET_SEARCH, "BUTTON", "", "", kButton, 233, 7, 17, 14 },
+    { IDC_SET_SYMBOL, WC_EDIT, "", "", kEdit, 50, 7, 100, 14 },
+    { IDC_SET_SEARCH, "BUTTON", "", "", kButton, 152, 7, 17, 14 },
     { IDC_SET_UNNAMED, "STATIC", "欄位(&B)", "栏位(&B)", kLabel, 7, 26, 40, 14 },
     { IDC_SET_FIELD, WC_COMBOBOX, "", "", kCombo, 50, 26, 76, 100 },
     { IDC_SET_UNNAMED, "STATIC", "條件(&A)", "条件(&A)", kLabel, 132, 26, 40, 14 },

@@ -34,6 +34,9 @@ inline constexpr UINT IDC_SET_SPIN1 = 921;
 inline constexpr UINT IDC_SET_VALUE2 = 743;
 inline constexpr UINT IDC_SET_SPIN2 = 922;
 inline constexpr UINT IDC_SET_NOTE = 744;
+// The symbol's last price and change beside the symbol box; the dialog makes it, in the place the
+// template leaves right of the search button.
+inline constexpr UINT IDC_SET_QUOTE = 757;
 // The condition's options: how often it fires, the cooldown in seconds, the expiry and snooze
 // moments, and its own sound file with the button that browses for one.
 inline constexpr UINT IDC_SET_FREQUENCY = 763;

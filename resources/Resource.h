@@ -33,6 +33,8 @@ inline constexpr UINT IDS_MARK_EXPIRY = 1036;
 inline constexpr UINT IDS_MARK_EXPIRED = 1037;
 inline constexpr UINT IDS_MARK_SNOOZE = 1038;
 inline constexpr UINT IDS_MARK_SOUND = 1039;
+// The tip of the settings dialog's quote line beside the symbol box.
+inline constexpr UINT IDS_SET_QUOTE_TIP = 1060;
 // The display name of Field ID f is IDS_FIELD_NAME_BASE + f.
 inline constexpr UINT IDS_FIELD_NAME_BASE = 1100;
 // The history grid's empty-grid text; no table defines it, so it loads as an empty text.

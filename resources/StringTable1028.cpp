@@ -25,6 +25,7 @@ constexpr StringResource kTable[] = {
     { 1037, "已到期" },                // options mark: expired
     { 1038, "暫停" },                  // options mark: snoozed
     { 1039, "聲音" },                  // options mark: a sound of its own
+    { 1060, "成交價 漲跌" },           // tip of the quote beside the symbol: last price, change
     { 1114, "內盤量" },                // inner volume
     { 1115, "外盤量" },                // outer volume
     { 1148, "成交" },                  // last trade price

@@ -57,6 +57,9 @@ class ListView final : public QTableView {
 public:
     explicit ListView(QWidget* parent) : QTableView(parent) {}
     std::function<void()> onFontChange;
+    // The view brings its scroll bars up to date with the columns' widths only at its next timer
+    // event; a row scrolled into view before then could end up under the horizontal bar.
+    void SettleScrollBars() { updateGeometries(); }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override { e->accept(); }
@@ -320,6 +323,7 @@ void ListClass::TakeFocus()
 
 void ListClass::ScrollTo(int row)
 {
+    m_view->SettleScrollBars();
     m_view->scrollTo(m_model->index(row, 0));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/MapWalk.h"
 #include "platform/core/File.h"
 #include "platform/ui/Messages.h"
+#include "support/AlertList.h"
 #include "support/LogLines.h"
 #include "support/Today.h"
 #include "xml/FileErrors.h"
@@ -30,21 +31,6 @@ namespace {
 using testing_support::MakeItem;
 using testing_support::RecordingApp;
 using testing_support::TradingManager;
-
-// The Data texts of every entry of a history file, sorted; empty when it does not load.
-std::vector<std::string> EntriesOf(const std::filesystem::path& file)
-{
-    CAlertMap<CAlertHistItem> map;
-    std::vector<std::string> data;
-    if (!CXMLDOMParser(file.c_str()).Load(detail::kHistListPath, detail::kHistSoundPath, &map))
-        return data;
-    detail::ForEachItem<const CAlertHistItem>(map, [&data](const CString&, const CAlertHistItem* item) {
-        for (int i = 0; i < item->GetInfoCount(); ++i)
-            data.emplace_back(item->GetHistInfo(i)->Data);
-    });
-    std::sort(data.begin(), data.end());
-    return data;
-}
 
 int HistoryEntries()
 {
@@ -170,7 +156,7 @@ TEST_F(ManagerHistDlg, AManagerDestroyedWithoutFiniSavesAndTakesItsWindowAlong)
     doomed.reset();
     EXPECT_EQ(manager.AlertHistDlg(), nullptr);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(EntriesOf(HistFile(today)), std::vector<std::string> { "1" });
+    EXPECT_EQ(testing_support::HistoryDataOf(HistFile(today)), std::vector<std::string> { "1" });
 }
 
 TEST_F(ManagerHistDlg, InitGivesTheWindowTheHostsOwnerAndItsMessageFilter)
@@ -228,11 +214,11 @@ TEST_F(ManagerHistDlg, ADayWhoseSaveFailsIsKeptForItsOwnFile)
 
     // The next day change writes the new old day and the day kept before, each to its own file.
     Fire("TW:2317", 20240107, "4");
-    EXPECT_EQ(EntriesOf(HistFile("20240105")), (std::vector<std::string> { "1", "2" }));
-    EXPECT_EQ(EntriesOf(HistFile("20240106")), std::vector<std::string> { "3" });
+    EXPECT_EQ(testing_support::HistoryDataOf(HistFile("20240105")), (std::vector<std::string> { "1", "2" }));
+    EXPECT_EQ(testing_support::HistoryDataOf(HistFile("20240106")), std::vector<std::string> { "3" });
     EXPECT_FALSE(CVuRedodMgr::GetSaveError(path, reason));
     EXPECT_EQ(manager.Fini(), 1);
-    EXPECT_EQ(EntriesOf(HistFile("20240107")), std::vector<std::string> { "4" });
+    EXPECT_EQ(testing_support::HistoryDataOf(HistFile("20240107")), std::vector<std::string> { "4" });
 }
 
 TEST_F(ManagerHistDlg, AFailedSaveAtFiniKeepsTheHistoryForTheNextSave)
@@ -263,7 +249,7 @@ TEST_F(ManagerHistDlg, AFailedSaveAtFiniKeepsTheHistoryForTheNextSave)
     EXPECT_EQ(HistoryEntries(), 2);
     Fire("TW:2317", std::atol(today), "3");
     EXPECT_EQ(manager.Fini(), 1);
-    EXPECT_EQ(EntriesOf(file), (std::vector<std::string> { "1", "2", "3" }));
+    EXPECT_EQ(testing_support::HistoryDataOf(file), (std::vector<std::string> { "1", "2", "3" }));
     EXPECT_FALSE(CVuRedodMgr::GetSaveError(path, reason));
     EXPECT_EQ(HistoryEntries(), 0);
 }
@@ -277,8 +263,8 @@ TEST_F(ManagerHistDlg, ADayChangeIntoADayWithAFileGoesOnFromIt)
     Fire("TW:2330", 20240106, "2");
     EXPECT_EQ(HistoryEntries(), 3);
     EXPECT_EQ(manager.Fini(), 1);
-    EXPECT_EQ(EntriesOf(HistFile("20240105")), std::vector<std::string> { "1" });
-    EXPECT_EQ(EntriesOf(HistFile("20240106")), (std::vector<std::string> { "2", "a", "b" }));
+    EXPECT_EQ(testing_support::HistoryDataOf(HistFile("20240105")), std::vector<std::string> { "1" });
+    EXPECT_EQ(testing_support::HistoryDataOf(HistFile("20240106")), (std::vector<std::string> { "2", "a", "b" }));
 }
 
 TEST_F(ManagerHistDlg, TodaysHistoryThatDoesNotParseIsKeptAsideByTheSaveThatReplacesIt)
@@ -297,7 +283,7 @@ TEST_F(ManagerHistDlg, TodaysHistoryThatDoesNotParseIsKeptAsideByTheSaveThatRepl
     ASSERT_EQ(CVuRedodMgr::AlertHistory(folder.c_str(), &manager, nullptr, 1), 1);
     Fire("TW:2317", std::atol(today.c_str()), "1");
     EXPECT_EQ(manager.Fini(), 1);
-    EXPECT_EQ(EntriesOf(file), std::vector<std::string> { "1" });
+    EXPECT_EQ(testing_support::HistoryDataOf(file), std::vector<std::string> { "1" });
     std::vector<std::filesystem::path> asides;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().filename().string().rfind(file.filename().string() + ".unreadable-", 0) == 0)
@@ -376,6 +362,26 @@ TEST_F(ManagerHistDlg, ResetFolderPointsTheWindowsSavesAtTheNewFolder)
     }
     EXPECT_TRUE(std::filesystem::exists(other / "AlertHist_20240105.xml")) << "the day change saves in the new folder";
     EXPECT_FALSE(std::filesystem::exists(folder / "AlertHist_20240105.xml"));
+    manager.Fini();
+}
+
+TEST_F(ManagerHistDlg, ResetFolderFirstSavesTheDaySoFarInTheOldFolder)
+{
+    ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
+    ASSERT_NE(manager.AlertHistDlg(), nullptr);
+    TradingManager::SetCurrentDate("20240105");
+    AlertInfo info {};
+    {
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        ASSERT_EQ(manager.AddHistInfo("TW:2330", &info, 100, 20240105, "1"), 1);
+    }
+    const std::filesystem::path other = folder / "other";
+    std::filesystem::create_directories(other);
+    manager.ResetFolder(other.c_str(), "/s/");
+    EXPECT_EQ(testing_support::HistoryDataOf(folder / "AlertHist_20240105.xml"), std::vector<std::string> { "1" })
+        << "the old folder's user keeps the day's firings";
+    EXPECT_EQ(HistoryEntries(), 0) << "the new folder has no history of the day";
+    EXPECT_FALSE(std::filesystem::exists(other / "AlertHist_20240105.xml"));
     manager.Fini();
 }
 

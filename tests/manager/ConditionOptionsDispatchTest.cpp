@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -133,6 +134,9 @@ TEST_F(ConditionOptionsDispatch, AConditionsSoundPlaysInPlaceOfTheMapsWhileTheMa
         options.cooldown = 60;
         if (*c.own != '\0')
             options.sound = File(c.own).c_str();
+        // Each case starts a day without firings: the earlier case's saved history would hold
+        // this one's cooldown.
+        std::filesystem::remove(m_folder / testing_support::TodayHistoryFile());
         testing_support::HostedManager manager;
         Start(manager, options, c.mapSound);
         ASSERT_TRUE(Deliver(10100));

@@ -174,13 +174,24 @@ TEST(KeyFilter, AReaderNeverTrustsASetBeingRebuilt)
     ASSERT_TRUE(Build(*filter, setOf(1), 1, 0));
     std::atomic<std::uint64_t> built { 1 };
     std::atomic<bool> done { false };
+    constexpr int kReaders = 3;
+    // On a loaded machine the readers may be scheduled late: the writer waits for them to start,
+    // and after its last build for a few thousand more checks, so they meet both the rebuilds
+    // and a settled set however the threads are scheduled.
+    std::atomic<int> started { 0 };
+    std::atomic<long> checks { 0 };
 
     constexpr std::uint64_t kRebuilds = 3000;
     std::thread writer([&] {
+        while (started.load() < kReaders)
+            std::this_thread::yield();
         for (std::uint64_t version = 2; version <= kRebuilds; ++version) {
             Build(*filter, setOf(version), version, 0);
             built.store(version, std::memory_order_release);
         }
+        const long atEnd = checks.load();
+        while (checks.load() < atEnd + 3000)
+            std::this_thread::yield();
         done = true;
     });
 
@@ -189,13 +200,13 @@ TEST(KeyFilter, AReaderNeverTrustsASetBeingRebuilt)
         long othersTurned = 0;    // other keys turned away: the filter did filter meanwhile
         long checks = 0;
     };
-    constexpr int kReaders = 3;
     std::vector<Seen> seen(kReaders);
     std::vector<std::thread> readers;
     for (int r = 0; r < kReaders; ++r) {
         readers.emplace_back([&, r] {
             Seen& mine = seen[static_cast<std::size_t>(r)];
             std::size_t i = static_cast<std::size_t>(r) * 7919;
+            ++started;
             while (!done.load()) {
                 const std::uint64_t version = built.load(std::memory_order_acquire);
                 const std::vector<std::string>& held = setOf(version);
@@ -206,6 +217,7 @@ TEST(KeyFilter, AReaderNeverTrustsASetBeingRebuilt)
                 if (!filter->MayReach(HashOf(other), version, 0))
                     ++mine.othersTurned;
                 ++mine.checks;
+                ++checks;
                 ++i;
             }
         });

@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -89,6 +90,13 @@ public:
         CAlertMap<CAlertItem> map;
         FillMap(map, items, sound, File("alert.wav"));
         ASSERT_TRUE(testing_support::SaveAlertList(m_temp.Path(), map));
+    }
+    // Removes the history files the manager saved here.
+    void RemoveHistory() const
+    {
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(m_temp.Path()))
+            if (entry.path().filename().string().starts_with("AlertHist_"))
+                std::filesystem::remove(entry.path());
     }
 
 private:
@@ -594,6 +602,8 @@ TEST_F(ManagerDispatch, FeedDeliveryWhileTheMapChangesAndManagersCycle)
         everySymbol.push_back({ symbol.id.c_str(), true, 51 });
     Folder folder("stress");
     folder.WriteList(everySymbol);
+    Folder other("stress-other");
+    other.WriteList(everySymbol);
     TestManager manager;
     ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);
     bundled::ClearAlertCenterArrivals();
@@ -628,15 +638,19 @@ TEST_F(ManagerDispatch, FeedDeliveryWhileTheMapChangesAndManagersCycle)
         manager.GetAlertMap(map);
         EXPECT_EQ(manager.AlertParamUpdate(), 1);
         {
-            // Switching folders reloads today's (absent) history: the arrivals start afresh with it.
-            // Holding the lock across the switch keeps a record from firing in between.
+            // Switching folders saves the day in the old folder and loads the other's (absent)
+            // history: the arrivals start afresh with it. Holding the lock across the switch keeps
+            // a record from firing in between.
             const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
             fired += checkOnce();
-            manager.ResetFolder(folder.Path(), "/s/");
+            manager.ResetFolder(other.Path(), "/s/");
             bundled::ClearAlertCenterArrivals();
         }
         fired += checkOnce();
         EXPECT_EQ(manager.Fini(), 1);
+        // The next start begins a day without firings, as the arrivals do.
+        folder.RemoveHistory();
+        other.RemoveHistory();
         bundled::ClearAlertCenterArrivals();
         sink.Take();
         ASSERT_EQ(manager.Init(folder.Path(), "u", nullptr, "/s/"), 1);

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -321,6 +322,37 @@ TEST_F(ManagerLifecycle, ResetFolderStopsAtAFileThatDoesNotLoad)
         EXPECT_EQ(CVuRedodMgr::AlertReadIDMap().count("2317.TW"), 0U);
         EXPECT_EQ(manager.Fini(), 1);
     }
+}
+
+// Without a widget application the manager has no history window: it saves the day's file itself
+// where the window would, at a day change, before a folder switch, and at Fini.
+TEST_F(ManagerLifecycle, WithoutAWindowTheManagerSavesTheDayItself)
+{
+    Folder first("nowindow-a");
+    Folder second("nowindow-b");
+    const std::filesystem::path firstPath(first.Path().GetString());
+    const std::filesystem::path secondPath(second.Path().GetString());
+    TestManager manager;
+    ASSERT_EQ(manager.Init(first.Path(), "u", nullptr, "/s/"), 1);
+    ASSERT_EQ(manager.AlertHistDlg(), nullptr);
+    TestManager::SetCurrentDate("20240105");
+    const auto fire = [&manager](long date, const char* value) {
+        AlertInfo info = AtLeastOne();
+        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
+        ASSERT_EQ(manager.AddHistInfo("TW:2330", &info, 100, date, value), 1);
+    };
+    using Entries = std::vector<std::string>;
+
+    fire(20240105, "1");
+    fire(20240106, "2");
+    EXPECT_EQ(testing_support::HistoryDataOf(firstPath / "AlertHist_20240105.xml"), Entries { "1" }) << "day change";
+
+    manager.ResetFolder(second.Path(), "/s/");
+    EXPECT_EQ(testing_support::HistoryDataOf(firstPath / "AlertHist_20240106.xml"), Entries { "2" }) << "folder switch";
+
+    fire(20240106, "3");
+    EXPECT_EQ(manager.Fini(), 1);
+    EXPECT_EQ(testing_support::HistoryDataOf(secondPath / "AlertHist_20240106.xml"), Entries { "3" }) << "Fini";
 }
 
 } // namespace
