@@ -182,6 +182,7 @@ void CAlertHistDlg::UpdateNotice(const KTSymbolAlertCenterDataItem& item)
     if (m_stcTime.GetSafeHwnd() != nullptr)
         m_stcTime.SetWindowText(detail::HistRowTexts::NoticeTimeText(item));
     m_sDetail = detail::HistRowTexts::DetailText(item);
+    m_noticeMove = detail::MoveOf(item);
     if (GetSafeHwnd() != nullptr)
         Invalidate(TRUE);
 }
@@ -245,6 +246,8 @@ void CAlertHistDlg::OnPaint()
     CRect detailRect = ChildRect(*this, IDC_HIST_DETAIL);
     CFont* const oldFont = dc.SelectObject(&m_fontText);
     dc.SetBkMode(TRANSPARENT);
+    if (const std::optional<COLORREF> colour = detail::MoveColour(m_noticeMove, detail::UpGreen(m_pKTApp)))
+        dc.SetTextColor(*colour);
     dc.DrawText(m_sDetail, &detailRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_WORD_ELLIPSIS);
     if (oldFont != nullptr)
         dc.SelectObject(oldFont);
@@ -314,6 +317,8 @@ BOOL CAlertHistDlg::PreTranslateMessage(MSG* msg)
         target = target->GetParent();
     if (target == nullptr)
         return FALSE;
+    if (IsRowMenuKey(*msg) && ShowSelectedRowMenu())
+        return TRUE;
 
     // Columns: message, key, action.
     static constexpr struct {

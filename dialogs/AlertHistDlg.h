@@ -17,6 +17,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,11 +99,37 @@ public:
     // symbol's wall clock) and the row's own alert time, 15 minutes, an hour, or to the end of
     // that day.
     enum class Snooze { QuarterHour = 1, Hour, RestOfDay };
-    // The menu of a row the user right-clicked, at a screen point (AlertHistDlgSnooze.cpp).
+    // The menu of a row the user right-clicked, at a screen point (AlertHistDlgMenu.cpp): order,
+    // add to the watch list, the settings on the row's condition, disable it, the snooze choices,
+    // copy. Each item is a command (ID_HIST_ROW_*) sent to this window.
     void ShowRowMenu(int row, CPoint screen);
+    // The menu of the selected row, below its cell, as the menu key and Shift+F10 open it; false
+    // when no row is selected.
+    bool ShowSelectedRowMenu();
+    // The row the row commands act on: the one whose menu is open, else the selected one; -1
+    // when there is neither.
+    int CommandRow();
     // Snoozes the alert-list condition that fired the row (its symbol, condition text and note)
     // and saves the list; false, after a message, when the list no longer holds it.
     bool SnoozeRowCondition(int row, Snooze choice);
+    // The row's order, as its action cell places it; false for a row that is not there.
+    bool OrderRow(int row);
+    // Adds the row's symbol to the host's watch list; false without the host or the row.
+    bool AddRowToWatchList(int row);
+    // Runs the settings dialog modally on the row's condition, selected for editing (on the row's
+    // symbol alone when the list no longer holds it).
+    bool OpenRowSettings(int row);
+    // Unchecks the row's condition and saves the alert list, as the settings dialog's OK does;
+    // false, after a message, when the list no longer holds it or the save fails (nothing is
+    // changed then).
+    bool DisableRowCondition(int row);
+    // The row's texts in the shown columns but the action's, in display order, tab-separated;
+    // empty for a row that is not there.
+    CString RowText(int row);
+    // Puts RowText on the clipboard; false for a row that is not there or without a clipboard.
+    bool CopyRow(int row);
+    // The colour of a cell's text: the trigger value's market colour, none for the default.
+    std::optional<COLORREF> GetCellColour(int row, int column);
 
     // The rows the grid shows are those holding text in one of their cells (ASCII letters in
     // either case); empty shows every row. The filter box's text (AlertHistDlgFilter.cpp).
@@ -119,6 +146,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     void PostNcDestroy() override;
+    // The row menu's commands (AlertHistDlgMenu.cpp), then the message map.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     void OnSize(UINT type, int cx, int cy);
     // Writes what the user changed of the layout before the window goes.
@@ -161,6 +190,8 @@ private:
     std::string ExportText();
     // Measures the nine texts of row with the grid's text font into m_arColWidth.
     void MeasureRow(const CVirtualListData& row);
+    // The menu key, or Shift+F10, pressed in the grid.
+    bool IsRowMenuKey(const MSG& msg) const;
 
     // The window's layout (AlertHistDlgLayout.cpp). The host's option service; null without one.
     IKTAppOptionService* OptionService() const;
@@ -215,4 +246,8 @@ private:
     bool m_bSizeRestored {};
     bool m_bColumnsChanged {};
     bool m_bSortChanged {};
+    // The row whose menu is open; -1 while none is.
+    int m_nMenuRow { -1 };
+    // How the value in the notice area stands against its previous close.
+    detail::PriceMove m_noticeMove { detail::PriceMove::Unknown };
 };

@@ -225,17 +225,22 @@ void CAlertHistDlg::OnOrderAction(NMHDR* notify, LRESULT* result)
     if (result != nullptr)
         *result = 0;
     const auto* record = reinterpret_cast<const XTP_NM_REPORTRECORDITEM*>(notify);
-    if (record == nullptr || record->pRow == nullptr || record->pRow->GetIndex() < 0)
-        return;
-    const boost::shared_ptr<CVirtualListData> row = GetRowCopy(record->pRow->GetIndex());
+    if (record != nullptr && record->pRow != nullptr && record->pRow->GetIndex() >= 0)
+        OrderRow(record->pRow->GetIndex());
+}
+
+bool CAlertHistDlg::OrderRow(int index)
+{
+    const boost::shared_ptr<CVirtualListData> row = GetRowCopy(index);
     if (!row)
-        return;
+        return false;
     CString marketPrice;
     marketPrice.LoadString(IDS_MARKET_PRICE);
     const double price = row->m_sTrigValue == marketPrice ? kMarketOrderPrice : detail::ReadCNumber(row->m_sTrigValue);
     const int flag = std::atoi(row->m_sDirection) == kSellDirection ? 1 : 0;
     if (m_pAlertMgr != nullptr)
         m_pAlertMgr->DoTrade(row->m_sSymbolID, FIELD_TRADE, price, flag);
+    return true;
 }
 
 LRESULT CAlertHistDlg::RefreshRows(WPARAM, LPARAM)

@@ -1,12 +1,13 @@
-// The history window's row menu: snoozing the condition that fired a row, in the alert list.
+// The history window's snooze of a row's condition, in the alert list, and how a row's condition
+// is found.
 #include "dialogs/AlertHistDlg.h"
 
 #include "alerts/ConditionText.h"
 #include "alerts/WallClock.h"
+#include "dialogs/RowCondition.h"
 #include "manager/AlertListSave.h"
 #include "manager/CVuRedodMgr.h"
 #include "platform/core/ModuleState.h"
-#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "xml/XmlText.h"
@@ -19,16 +20,6 @@
 namespace {
 
 using Snooze = CAlertHistDlg::Snooze;
-
-// The menu's items: the choice each command ID stands for and its text.
-constexpr struct {
-    Snooze choice;
-    UINT text;
-} kSnoozeItems[] = {
-    { Snooze::QuarterHour, IDS_SNOOZE_15_MINUTES },
-    { Snooze::Hour, IDS_SNOOZE_1_HOUR },
-    { Snooze::RestOfDay, IDS_SNOOZE_END_OF_DAY },
-};
 
 // The moment of the row's "HH:MM:SS" on the day the history holds; none when it does not read.
 std::optional<detail::WallSeconds> RowMoment(const CVirtualListData& row)
@@ -44,19 +35,9 @@ std::optional<detail::WallSeconds> RowMoment(const CVirtualListData& row)
 
 } // namespace
 
-void CAlertHistDlg::ShowRowMenu(int row, CPoint screen)
+bool detail::IsRowCondition(const CVirtualListData& row, const AlertInfo& condition)
 {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CMenu menu;
-    menu.CreatePopupMenu();
-    for (const auto& item : kSnoozeItems) {
-        CString text;
-        text.LoadString(item.text);
-        menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(item.choice), text);
-    }
-    const auto chosen = static_cast<UINT_PTR>(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, screen.x, screen.y, this));
-    if (chosen != 0)
-        SnoozeRowCondition(row, static_cast<Snooze>(chosen));
+    return FormatCondition(&condition) == row.m_sAlertName && CString(detail::FieldText(condition.Note)) == row.m_sNote;
 }
 
 bool CAlertHistDlg::SnoozeRowCondition(int row, Snooze choice)
@@ -82,9 +63,7 @@ bool CAlertHistDlg::SnoozeRowCondition(int row, Snooze choice)
         until = detail::EndOfDay(from) + 1;
         break;
     }
-    const auto isTheCondition = [&copy](const AlertInfo& c) {
-        return FormatCondition(&c) == copy->m_sAlertName && CString(detail::FieldText(c.Note)) == copy->m_sNote;
-    };
+    const auto isTheCondition = [&copy](const AlertInfo& c) { return detail::IsRowCondition(*copy, c); };
     if (detail::SnoozeCondition(m_sDataFolder, copy->m_sSymbolID, isTheCondition, until))
         return true;
     CString text;

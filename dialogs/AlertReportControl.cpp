@@ -1,4 +1,5 @@
-// The history grid's mouse handling, selection memory and virtual record.
+// The history grid's mouse handling, selection memory and virtual record, whose cells carry the
+// trigger value's market colour.
 #include "dialogs/AlertReportControl.h"
 
 #include "dialogs/AlertHistDlg.h"
@@ -105,5 +106,10 @@ void CVirtualRecord::GetItemMetrics(XTP_REPORTRECORDITEM_DRAWARGS* args, XTP_REP
         metrics->strText.Empty();
         return;
     }
-    metrics->strText = m_pOwnerDlg->GetCellText(args->pRow->GetIndex(), args->pColumn->GetItemIndex());
+    const int row = args->pRow->GetIndex();
+    const int column = args->pColumn->GetItemIndex();
+    metrics->strText = m_pOwnerDlg->GetCellText(row, column);
+    // Only a drawn cell needs its colour; a measured one or one asked for its text does not.
+    if (args->pDC != nullptr)
+        metrics->clrForeground = m_pOwnerDlg->GetCellColour(row, column).value_or(XTP_REPORT_COLOR_DEFAULT);
 }

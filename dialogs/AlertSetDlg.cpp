@@ -144,6 +144,7 @@ BOOL CAlertSetDlg::OnInitDialog()
     RestoreLayout(kColumnCount);
     FitColumns();
     RefreshList(TRUE);
+    ShowOpenOnCondition();
 
     m_sSoundPath = m_mapAlert.GetSoundPath();
     m_chkSound.SetCheck(m_mapAlert.m_bSoundEnable != 0 ? BST_CHECKED : BST_UNCHECKED);

@@ -17,6 +17,7 @@
 #include "platform/ui/ToolTip.h"
 #include "platform/xtp/FlatHeader.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     // the dialog open with every edit.
     void OnOK() override;
     void OnCancel() override;
+
+    // Before DoModal: the dialog opens on the first condition of its symbol that isTheCondition
+    // picks, selected and shown for editing; when none is picked it opens as for the symbol alone.
+    void OpenOnCondition(std::function<bool(const AlertInfo&)> isTheCondition) { m_openOn = std::move(isTheCondition); }
 
     // The working copy of the alert map, for the host's and the tests' eyes.
     const CAlertMap<CAlertItem>& WorkingMap() const { return m_mapAlert; }
@@ -90,6 +95,9 @@ private:
     void SelectRowAlone(int row);
     // Selects row 0 alone, shows its condition and enables Add, Modify and Delete.
     void ShowFirstRow();
+    // Selects and shows the condition OpenOnCondition picks, when the list has it
+    // (AlertSetDlgOpenOn.cpp).
+    void ShowOpenOnCondition();
     int SelectedRow() const;
     // The item filed under id, created and filed when there is none.
     CAlertItem* ItemFor(const CString& id);
@@ -186,6 +194,7 @@ private:
     int m_bSortAscending { 1 };
     // The parent window is CDialog's m_pParentWnd.
     CVuRedodMgr* m_pAlertMgr {};
+    std::function<bool(const AlertInfo&)> m_openOn;
 
     static int s_nInstanceCount;
 };

@@ -3,6 +3,7 @@
 #include "dialogs/AlertSetDlg.h"
 
 #include "dialogs/AlertHistDlg.h"
+#include "dialogs/HistColours.h"
 #include "host/KTApp.h"
 #include "host/lmStock.h"
 #include "manager/CVuRedodMgr.h"
@@ -15,11 +16,6 @@ namespace {
 // Right of the symbol box and its search button, to the right edge of the condition's controls;
 // dialog units. The template keeps the place free.
 constexpr RECT kQuoteUnits { 172, 7, 250, 21 };
-// The option that turns the colours round (non-zero: green up, red down); 0, red up, is the market's
-// convention in Taiwan and China.
-constexpr char kUpGreenOption[] = "m_bUpGreen";
-constexpr COLORREF kRise = RGB(220, 0, 0);
-constexpr COLORREF kFall = RGB(0, 140, 0);
 
 } // namespace
 
@@ -59,9 +55,9 @@ void CAlertSetDlg::ShowQuote()
             if (raw != detail::kNoValue) {
                 shown += "  " + change;
                 IKTAppOptionService* const options = OptionService();
-                const bool upGreen = options != nullptr && options->GetAppOption(kUpGreenOption, 0) != 0;
+                const bool upGreen = options != nullptr && options->GetAppOption(detail::kUpGreenOption, 0) != 0;
                 if (raw != 0)
-                    colour = (raw > 0) != upGreen ? kRise : kFall;
+                    colour = detail::MoveColour(raw > 0 ? detail::PriceMove::Up : detail::PriceMove::Down, upGreen);
             }
         }
     }

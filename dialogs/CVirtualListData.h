@@ -1,7 +1,8 @@
-// One row of the alert history grid: the texts of its eight columns, the alert's symbol ID and
-// its arrival sequence number.
+// One row of the alert history grid: the texts of its eight columns, the alert's symbol ID, its
+// arrival sequence number and how its value stands against the previous close.
 #pragma once
 
+#include "dialogs/HistColours.h"
 #include "platform/core/CString.h"
 
 // A value type, copied whole. The grid's columns are, in order: the action (not stored: every row
@@ -23,4 +24,6 @@ public:
     CString m_sNote;
     CString m_sSymbolID;
     int m_nSeq {};
+    // Set from the item when the row is built; the row's texts do not tell it.
+    detail::PriceMove m_move { detail::PriceMove::Unknown };
 };

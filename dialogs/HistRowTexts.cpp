@@ -43,9 +43,11 @@ CString QuotePriceText(double price)
 CVirtualListData HistRowTexts::BuildRow(const KTSymbolAlertCenterDataItem& item) const
 {
     const CString symbolID = Text(item.m_sSymbolID);
-    return CVirtualListData(SymbolDisplayText(symbolID, SymbolName(symbolID)), TimeText(item.m_nTriggerTime),
-                            Text(item.m_sCondition), Text(item.m_sTriggerField), TrigValueText(item),
-                            Text(item.m_sSource), Text(item.m_sDirection), Text(item.m_sNote), 0, symbolID);
+    CVirtualListData row(SymbolDisplayText(symbolID, SymbolName(symbolID)), TimeText(item.m_nTriggerTime),
+                         Text(item.m_sCondition), Text(item.m_sTriggerField), TrigValueText(item), Text(item.m_sSource),
+                         Text(item.m_sDirection), Text(item.m_sNote), 0, symbolID);
+    row.m_move = MoveOf(item);
+    return row;
 }
 
 CString HistRowTexts::HeadlineText(const KTSymbolAlertCenterDataItem& item) const

@@ -103,5 +103,22 @@ inline constexpr UINT IDS_SNOOZE_1_HOUR = 50031;
 inline constexpr UINT IDS_SNOOZE_END_OF_DAY = 50032;
 // The row's condition is no longer in the alert list, so it cannot be snoozed.
 inline constexpr UINT IDS_SNOOZE_NO_CONDITION = 50033;
+// The history window's row menu besides the order and snooze texts: add the row's symbol to the
+// watch list, open the settings on the row's condition, disable that condition, copy the row.
+inline constexpr UINT IDS_ROW_MENU_ADD_WATCH = 50070;
+inline constexpr UINT IDS_ROW_MENU_SETTINGS = 50071;
+inline constexpr UINT IDS_ROW_MENU_DISABLE = 50072;
+inline constexpr UINT IDS_ROW_MENU_COPY = 50073;
+
+// The command IDs of the history window's row menu, in the menu's order; each acts on the row the
+// menu was opened on, or on the selected row when the command comes from elsewhere.
+inline constexpr UINT ID_HIST_ROW_ORDER = 33280;
+inline constexpr UINT ID_HIST_ROW_ADD_WATCH = 33281;
+inline constexpr UINT ID_HIST_ROW_SETTINGS = 33282;
+inline constexpr UINT ID_HIST_ROW_DISABLE = 33283;
+inline constexpr UINT ID_HIST_ROW_SNOOZE_15_MINUTES = 33284;
+inline constexpr UINT ID_HIST_ROW_SNOOZE_1_HOUR = 33285;
+inline constexpr UINT ID_HIST_ROW_SNOOZE_END_OF_DAY = 33286;
+inline constexpr UINT ID_HIST_ROW_COPY = 33287;
 // The hint the history window's empty filter box shows.
-inline constexpr UINT IDS_HIST_FILTER_CUE = 50070;
+inline constexpr UINT IDS_HIST_FILTER_CUE = 50074;

@@ -79,7 +79,11 @@ constexpr StringResource kTable[] = {
     { 50031, "暫停 1 小時" },          // snooze 1 hour
     { 50032, "暫停到今天結束" },       // snooze until the end of the day
     { 50033, "警示設定中已無此條件" }, // the alert settings no longer hold this condition
-    { 50070, "篩選：代碼、名稱或任何文字" }, // filter: code, name or any text
+    { 50070, "加入自選股" },     // add the row's symbol to the watch list
+    { 50071, "設定此條件..." }, // open the settings on the row's condition
+    { 50072, "停用此條件" },     // disable the row's condition
+    { 50073, "複製此列" },       // copy the row as text
+    { 50074, "篩選：代碼、名稱或任何文字" }, // filter: code, name or any text
     { 61700, "確定" },                 // message box button: OK
     { 61701, "取消" },                 // message box button: Cancel
     { 61702, "是(&Y)" },           // message box button: Yes

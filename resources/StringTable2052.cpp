@@ -83,7 +83,11 @@ constexpr StringResource kTable[] = {
     { 50031, "暂停 1 小时" },          // snooze 1 hour
     { 50032, "暂停到今天结束" },       // snooze until the end of the day
     { 50033, "警示设定中已无此条件" }, // the alert settings no longer hold this condition
-    { 50070, "筛选：代码、名称或任何文字" }, // filter: code, name or any text
+    { 50070, "加入自选股" },     // add the row's symbol to the watch list
+    { 50071, "设定此条件..." }, // open the settings on the row's condition
+    { 50072, "停用此条件" },     // disable the row's condition
+    { 50073, "复制此列" },       // copy the row as text
+    { 50074, "筛选：代码、名称或任何文字" }, // filter: code, name or any text
     { 61700, "确定" },                 // message box button: OK
     { 61701, "取消" },                 // message box button: Cancel
     { 61702, "是(&Y)" },           // message box button: Yes

@@ -3,6 +3,7 @@
 
 #include "apps/vuredod-host/AlertPrinter.h"
 #include "apps/vuredod-host/AlertTray.h"
+#include "apps/vuredod-host/ColourMenu.h"
 #include "apps/vuredod-host/HostManager.h"
 #include "apps/vuredod-host/HostSession.h"
 #include "apps/vuredod-host/LanguageSetting.h"
@@ -116,6 +117,7 @@ void MainWindow::BuildMenus()
     QMenu* const windows = menuBar()->addMenu(Text(HostText::WindowsMenu));
     windows->addAction(Text(HostText::AlertHistory), this, [this] { ShowAlertHistory(); });
     windows->addAction(Text(HostText::AlertSettings), this, [this] { ShowAlertSettings(); });
+    AddColourMenu(*menuBar(), m_traditional, m_session.Manager());
 
     QMenu* const language = menuBar()->addMenu(Text(HostText::LanguageMenu));
     QAction* const note = language->addAction(Text(HostText::LanguageNote));

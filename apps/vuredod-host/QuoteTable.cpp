@@ -13,8 +13,7 @@
 namespace detail {
 namespace {
 
-constexpr QColor kRed { 0xd0, 0x10, 0x10 };
-constexpr QColor kGreen { 0x00, 0x8a, 0x20 };
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 QString Price(std::int64_t raw, int decimals)
 {
@@ -32,7 +31,7 @@ QColor DirectionColour(int direction, bool upGreen)
 {
     if (direction == 0)
         return {};
-    return (direction > 0) != upGreen ? kRed : kGreen;
+    return ToQColor((direction > 0) != upGreen ? kMarketRed : kMarketGreen);
 }
 
 QuoteTableModel::QuoteTableModel(bool traditional, QObject* parent) : QAbstractTableModel(parent), m_traditional(traditional) {}

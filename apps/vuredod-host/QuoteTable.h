@@ -2,6 +2,7 @@
 // symbol, coloured by the market's convention against the previous close.
 #pragma once
 
+#include "dialogs/HistColours.h"
 #include "host/bundled/QuoteFeed.h"
 
 #include <QAbstractTableModel>
@@ -13,11 +14,9 @@
 
 namespace detail {
 
-// The option (service 20) that turns the colours round: rising prices green, falling red.
-inline constexpr const char* kUpGreenOption = "m_bUpGreen";
-
-// A price above the previous close is red and below it green (or the reverse with upGreen); an
-// unchanged one has no colour of its own (invalid), and takes the default text colour.
+// A price above the previous close is red and below it green (or the reverse with upGreen, the
+// option kUpGreenOption), in the history window's colours; an unchanged one has no colour of its
+// own (invalid), and takes the default text colour.
 QColor DirectionColour(int direction, bool upGreen);
 
 class QuoteTableModel final : public QAbstractTableModel {

@@ -7,6 +7,7 @@
 #include "apps/vuredod-host/HostSession.h"
 #include "apps/vuredod-host/LineWriter.h"
 #include "apps/vuredod-host/MainWindow.h"
+#include "apps/vuredod-host/MenuScreenshot.h"
 #include "apps/vuredod-host/Options.h"
 #include "apps/vuredod-host/WatchPanel.h"
 #include "dialogs/AlertHistDlg.h"
@@ -202,6 +203,11 @@ int RunScreenshot(const HostOptions& options, std::unique_ptr<bundled::RecordSou
         if (!settingsSaved)
             return Fail(err, "cannot write " + settingsPath);
         lines.Write("screenshot: " + settingsPath);
+        const std::string menuPath = ScreenshotPath(options.screenshotFolder, "alert-history-menu", traditional);
+        CAlertHistDlg* const history = session.Manager().AlertHistDlg();
+        if (history == nullptr || !SaveHistoryMenuShot(*history, menuPath))
+            return Fail(err, "cannot write " + menuPath);
+        lines.Write("screenshot: " + menuPath);
         lines.Flush();
     } catch (const std::exception& e) {
         return Fail(err, e.what());

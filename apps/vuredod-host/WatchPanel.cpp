@@ -24,7 +24,7 @@ namespace {
 bool UpGreen()
 {
     auto* const options = static_cast<IKTAppOptionService*>(bundled::App().GetAppService(IKTApp::kOptionService));
-    return options != nullptr && options->GetAppOption(kUpGreenOption, 0) == 1;
+    return options != nullptr && options->GetAppOption(kUpGreenOption, 0) != 0;
 }
 
 } // namespace

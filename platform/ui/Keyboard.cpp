@@ -4,6 +4,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <Qt>
 
 #include <chrono>
@@ -16,6 +17,37 @@ BOOL AfxPreTranslateMessage(MSG* msg)
 }
 
 namespace detail {
+namespace {
+thread_local const KeyModifiers* t_heldModifiers {};
+} // namespace
+} // namespace detail
+
+short GetKeyState(int virtualKey)
+{
+    detail::KeyModifiers held;
+    if (detail::t_heldModifiers != nullptr) {
+        held = *detail::t_heldModifiers;
+    } else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        const Qt::KeyboardModifiers now = QGuiApplication::keyboardModifiers();
+        held = { (now & Qt::ShiftModifier) != 0, (now & Qt::ControlModifier) != 0, (now & Qt::AltModifier) != 0 };
+    }
+    constexpr short kDown = static_cast<short>(0x8000);
+    switch (static_cast<UINT>(virtualKey)) {
+    case VK_SHIFT: return held.shift ? kDown : 0;
+    case VK_CONTROL: return held.control ? kDown : 0;
+    case VK_MENU: return held.alt ? kDown : 0;
+    default: return 0;
+    }
+}
+
+namespace detail {
+
+ScopedKeyModifiers::ScopedKeyModifiers(KeyModifiers held) : m_held(held), m_previous(t_heldModifiers)
+{
+    t_heldModifiers = &m_held;
+}
+
+ScopedKeyModifiers::~ScopedKeyModifiers() { t_heldModifiers = m_previous; }
 
 UINT VirtualKeyFromQt(int qtKey)
 {
@@ -45,6 +77,7 @@ UINT VirtualKeyFromQt(int qtKey)
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Menu: return VK_APPS;
     default: return 0;
     }
 }

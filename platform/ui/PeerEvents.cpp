@@ -51,6 +51,9 @@ protected:
 // eaten, or its window destroyed on the way.
 bool OfferKey(HWND hwnd, QKeyEvent* e)
 {
+    const Qt::KeyboardModifiers modifiers = e->modifiers();
+    const ScopedKeyModifiers held({ (modifiers & Qt::ShiftModifier) != 0, (modifiers & Qt::ControlModifier) != 0,
+                                    (modifiers & Qt::AltModifier) != 0 });
     MSG msg = KeyMessage(hwnd, e->type() == QEvent::KeyPress, e->key(), (e->modifiers() & Qt::AltModifier) != 0,
                          e->isAutoRepeat());
     if (msg.wParam == 0)

@@ -216,6 +216,8 @@ void CXTPReportControl::DrawCell(CDC* dc, int row, CXTPReportColumn* column, con
     XTP_REPORTRECORDITEM_DRAWARGS args { dc, this, r, column, item, rect };
     XTP_REPORTRECORDITEM_METRICS metrics;
     r->GetRecord()->GetItemMetrics(&args, &metrics);
+    if (!selected && metrics.clrForeground != XTP_REPORT_COLOR_DEFAULT)
+        dc->SetTextColor(metrics.clrForeground);
     CXTPReportRecordItem plain;
     (item != nullptr ? item : &plain)->Draw(&args, metrics);
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Object.h"
+#include "platform/ui/Gdi.h"
 #include "platform/ui/Geometry.h"
 
 #include <memory>
@@ -16,9 +17,15 @@ class CXTPReportControl;
 class CXTPReportRecordItem;
 class CXTPReportRow;
 
+// A cell colour that stands for the control's own.
+inline constexpr COLORREF XTP_REPORT_COLOR_DEFAULT = static_cast<COLORREF>(-1);
+
 // What one cell is drawn with: the record fills it in GetItemMetrics.
 struct XTP_REPORTRECORDITEM_METRICS {
     CString strText;
+    // The text's colour; a selected row keeps the selection's text colour, so that the text stays
+    // readable on the selection.
+    COLORREF clrForeground { XTP_REPORT_COLOR_DEFAULT };
 };
 
 // The cell being drawn or asked about. pDC is null when a cell is only measured or asked for its

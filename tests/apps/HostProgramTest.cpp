@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 
 #include <cstdint>
@@ -427,8 +428,10 @@ TEST(HostProgram, ScreenshotRendersEveryWindowInBothLanguages)
     SCOPED_TRACE(Shown(o));
     ASSERT_EQ(o.status, 0);
     EXPECT_TRUE(o.err.empty());
-    const std::string names[] = { "alert-history-zh-TW.png", "main-window-zh-TW.png", "alert-settings-zh-TW.png",
-                                  "alert-history-zh-CN.png", "main-window-zh-CN.png", "alert-settings-zh-CN.png" };
+    const std::string names[] = { "alert-history-zh-TW.png",      "main-window-zh-TW.png", "alert-settings-zh-TW.png",
+                                  "alert-history-menu-zh-TW.png", "alert-history-zh-CN.png", "main-window-zh-CN.png",
+                                  "alert-settings-zh-CN.png",     "alert-history-menu-zh-CN.png" };
+    constexpr int kPerLanguage = 4;
     std::vector<std::string> listed;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -454,9 +457,21 @@ TEST(HostProgram, ScreenshotRendersEveryWindowInBothLanguages)
         for (int x = 0; x < history.width(); x += 3)
             colours.insert(history.pixel(x, y));
     EXPECT_GT(colours.size(), 16U);
+    // The session's values rise and fall: both market colours show in the grid.
+    const auto count = [&](auto isInk) {
+        int n = 0;
+        for (int y = 0; y < history.height(); ++y)
+            for (int x = 0; x < history.width(); ++x)
+                n += isInk(QColor(history.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(count([](const QColor& c) { return c.red() >= 150 && c.green() < 100 && c.blue() < 100; }), 0);
+    EXPECT_GT(count([](const QColor& c) { return c.green() >= 100 && c.red() < 80 && c.blue() < 80; }), 0);
+    // The row menu is drawn over the window.
+    EXPECT_NE(ReadBytes(shots / names[3]), ReadBytes(shots / names[0]));
     // Each language rendered its own texts.
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NE(ReadBytes(shots / names[i]), ReadBytes(shots / names[i + 3])) << names[i];
+    for (int i = 0; i < kPerLanguage; ++i)
+        EXPECT_NE(ReadBytes(shots / names[i]), ReadBytes(shots / names[i + kPerLanguage])) << names[i];
     // The data folder was the run's own: the user's stays untouched.
     EXPECT_FALSE(fs::exists(scratch.Path() / "xdg"));
 }

@@ -16,6 +16,7 @@
 #include "support/Conditions.h"
 #include "support/FileBytes.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -152,8 +153,11 @@ TEST_F(HistDlgSnooze, TheRowMenuOffersTheChoicesAndSnoozesWhatIsPicked)
         grid->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, at);
         grid->SendMessage(WM_RBUTTONUP, 0, at);
         ASSERT_EQ(menus.size(), 1u);
-        EXPECT_EQ(menus[0].textsUtf8,
-                  (std::vector<std::string> { Text(IDS_SNOOZE_15_MINUTES), Text(IDS_SNOOZE_1_HOUR), Text(IDS_SNOOZE_END_OF_DAY) }));
+        // The snooze choices are one group of the row's menu, in this order.
+        const std::vector<std::string> snoozes { Text(IDS_SNOOZE_15_MINUTES), Text(IDS_SNOOZE_1_HOUR),
+                                                 Text(IDS_SNOOZE_END_OF_DAY) };
+        const std::vector<std::string>& texts = menus[0].textsUtf8;
+        EXPECT_NE(std::search(texts.begin(), texts.end(), snoozes.begin(), snoozes.end()), texts.end());
         EXPECT_EQ(menus[0].owner, hwnd());
         EXPECT_EQ(SnoozeInMap(), c.until);
     }
