@@ -3,6 +3,7 @@
 #pragma once
 
 #include "alerts/FieldText.h"
+#include "alerts/Reading.h"
 #include "records/AlertData.h"
 #include "records/Field.h"
 #include "records/FieldAccess.h"
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 
 namespace detail {
 
@@ -62,6 +64,29 @@ public:
             return { kept.raw, kept.shown, kept.value };
         }
         return Read(field, slot);
+    }
+    // A condition's reading kept for the record, by its field's slot and the rule (a ValueRead)
+    // that read it: conditions of one field read it by one rule, so each reading is made once
+    // per record however many conditions watch the field. Null when none is kept for the pair.
+    struct KeptReading {
+        Reading reading;
+        std::uint8_t rule;
+        bool read;  // false: the condition is skipped for the record (no value, or "--")
+    };
+    const KeptReading* KeptReadingOf(int slot, std::uint8_t rule) const
+    {
+        if ((m_readingKept >> slot & 1U) == 0)
+            return nullptr;
+        const KeptReading* const kept = ReadingAt(slot);
+        return kept->rule == rule ? kept : nullptr;
+    }
+    // The place of a reading to keep, null when the slot keeps one of another rule already.
+    KeptReading* KeepReading(int slot, std::uint8_t rule)
+    {
+        if ((m_readingKept >> slot & 1U) != 0)
+            return nullptr;
+        m_readingKept |= 1U << slot;
+        return ::new (m_readingBytes + static_cast<std::size_t>(slot) * sizeof(KeptReading)) KeptReading { {}, rule, false };
     }
     // The slot a field's number is kept in, -1 for a field read each time it is asked for.
     static constexpr int SlotOf(std::int32_t field)
@@ -135,6 +160,14 @@ private:
     };
     std::array<Kept, kSlots> m_numbers;
     std::uint32_t m_kept {};  // a bit per slot filled
+    // Raw bytes, left unwritten as the numbers are: a reading is made in its slot when its bit
+    // in m_readingKept is set.
+    const KeptReading* ReadingAt(int slot) const
+    {
+        return std::launder(reinterpret_cast<const KeptReading*>(m_readingBytes + static_cast<std::size_t>(slot) * sizeof(KeptReading)));
+    }
+    alignas(KeptReading) unsigned char m_readingBytes[kSlots * sizeof(KeptReading)];
+    std::uint32_t m_readingKept {};
     bool m_haveUsable {};
     bool m_usable {};
     bool m_haveDate {};
