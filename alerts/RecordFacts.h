@@ -7,6 +7,7 @@
 #include "records/AlertData.h"
 #include "records/Field.h"
 #include "records/FieldAccess.h"
+#include "records/TickHead.h"
 
 #include <array>
 #include <cstddef>
@@ -102,12 +103,14 @@ private:
     void ReadHead();
     std::int32_t HeadLast();
     std::int32_t HeadVolume();
-    // GetTickInt of the record, with the tick record's getter and bounds found once.
+    // GetTickInt of the record for a field of the tick head (47 to 52), read at the offset its
+    // tick type keeps it at; the tick record's bounds and offsets are found once.
     std::int32_t TickInt(std::int32_t field)
     {
         if (!m_haveTick)
             FindTick();
-        return m_tick.getter != nullptr ? m_tick.getter(m_tick.body, field) : kNoValue;
+        const std::int8_t at = m_tickHead[static_cast<std::size_t>(field - kFirstHeadField)];
+        return at >= 0 ? m_tick.body.Int32(static_cast<std::uint32_t>(at)) : kNoValue;
     }
     void FindTick();
 
@@ -175,6 +178,7 @@ private:
     bool m_haveHead {};
     bool m_haveTick {};
     TickRecord m_tick;
+    TickHeadOffsets m_tickHead;
     std::int32_t m_tickLast {};
     std::int32_t m_tickVolume {};
 };
