@@ -43,20 +43,22 @@ static_assert(sizeof(ConditionPlan) == 56);
 
 void MakePlan(ConditionPlan& plan, const AlertInfo& c);
 
-// Compares the definition bytes with five overlapping eight-byte loads on each side, because a
+// Compares the definition bytes as three overlapping sixteen-byte blocks on each side, because a
 // call to memcmp for every condition of every record costs more.
 inline bool SameDefinition(const ConditionPlan& plan, const AlertInfo& c)
 {
+    using Block = std::uint64_t __attribute__((vector_size(16)));
     const unsigned char* const a = plan.definition.data();
     const auto* const b = reinterpret_cast<const unsigned char*>(&c);
     const auto differs = [a, b](std::size_t at) {
-        std::uint64_t x, y;
+        Block x, y;
         std::memcpy(&x, a + at, sizeof x);
         std::memcpy(&y, b + at, sizeof y);
         return x ^ y;
     };
-    static_assert(kDefinitionBytes == 30 + 8);
-    return (differs(0) | differs(8) | differs(16) | differs(24) | differs(30)) == 0;
+    static_assert(kDefinitionBytes == 22 + 16);
+    const Block d = differs(0) | differs(16) | differs(22);
+    return (d[0] | d[1]) == 0;
 }
 
 // The plan of c: the one kept while c's definition holds the same bytes, else one made anew.

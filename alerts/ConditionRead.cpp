@@ -167,6 +167,20 @@ bool ReadOther(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts
     return ReadScaled(facts, field, facts.Number(field, plan.slot).raw, out);
 }
 
+const Reading* ReadOtherOnce(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts, Reading& scratch)
+{
+    const auto rule = static_cast<std::uint8_t>(plan.read);
+    if (plan.slot >= 0) {
+        if (const RecordFacts::KeptReading* const kept = facts.KeptReadingOf(plan.slot, rule))
+            return kept->read ? &kept->reading : nullptr;
+        if (RecordFacts::KeptReading* const keep = facts.KeepReading(plan.slot, rule)) {
+            keep->read = ReadOther(plan, c, facts, keep->reading);
+            return keep->read ? &keep->reading : nullptr;
+        }
+    }
+    return ReadOther(plan, c, facts, scratch) ? &scratch : nullptr;
+}
+
 CString ValueText(RecordFacts& facts, const Reading& reading)
 {
     if (reading.value.marketQuote)

@@ -4,6 +4,7 @@
 
 #include "alerts/ConditionPlan.h"
 #include "alerts/FieldText.h"
+#include "alerts/Reading.h"
 #include "alerts/RecordFacts.h"
 #include "platform/core/CString.h"
 #include "records/Field.h"
@@ -11,29 +12,6 @@
 #include <cstdint>
 
 namespace detail {
-
-// The value of one condition on a record: the number compared, and what decides the comparison.
-struct ConditionValue {
-    double x {};
-    bool abbreviated {};  // the text came from FormatAbbrev and carries its K or M
-    bool marketQuote {};  // a bid or ask at market: the last price stands in for it
-    bool marketText {};   // the value text reads as the integer 999999999
-};
-
-// Where a value comes from, so that a firing can print the text the number was read from.
-enum class Source {
-    Plain,        // GetFieldText of the field
-    Scaled,       // GetFieldText of the field, then FormatFieldValue of its raw value
-    InnerOuter,   // TickID -10 inner or outer volume, through FormatFieldValue
-    LotAndShare,  // type-12 lots plus odd shares
-};
-
-struct Reading {
-    ConditionValue value;
-    Source source { Source::Plain };
-    std::int32_t field {};  // the field the text is read from (48 for a bid or ask at market)
-    std::int32_t raw {};    // Scaled and InnerOuter: the value FormatFieldValue prints
-};
 
 // Whether a number truncates toward zero to the market-price marker, as atol of its text reads.
 inline bool TruncatesToMarket(double v) { return v >= kMarketPrice && v < kMarketPrice + 1.0; }
@@ -57,7 +35,7 @@ bool ReadOther(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts
 // The value of condition c, planned as plan, on the record; false when the condition is skipped
 // for this record (no value, or "--"). The plain and bid or ask readings, which most conditions
 // make, are read here in line.
-inline bool ReadCondition(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts, Reading& out)
+[[gnu::always_inline]] inline bool ReadCondition(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts, Reading& out)
 {
     constexpr std::int32_t kNegativeMarketPrice = -999999999;
     const std::int32_t field = c.Field;
@@ -78,6 +56,27 @@ inline bool ReadCondition(const ConditionPlan& plan, const AlertInfo& c, RecordF
     }
     default:
         return ReadOther(plan, c, facts, out);
+    }
+}
+
+// ReadOther, made once per record for each field with a slot and the rule that reads it, and kept
+// by the facts for the other conditions of that field, since these rules cost more than the
+// comparison; null when the condition is skipped for the record. A field without a slot, or a
+// slot kept by another rule, is read into scratch.
+const Reading* ReadOtherOnce(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts, Reading& scratch);
+
+// ReadCondition, the costly rules read once per record (ReadOtherOnce); null when the condition
+// is skipped for the record.
+inline const Reading* ReadConditionOnce(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts,
+                                        Reading& scratch)
+{
+    switch (plan.read) {
+    case ValueRead::Skip:
+    case ValueRead::Plain:
+    case ValueRead::BidAsk:
+        return ReadCondition(plan, c, facts, scratch) ? &scratch : nullptr;
+    default:
+        return ReadOtherOnce(plan, c, facts, scratch);
     }
 }
 

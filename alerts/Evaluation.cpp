@@ -188,6 +188,42 @@ bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40])
 
 namespace {
 
+// DataMatch, in line in the evaluation's loop.
+[[gnu::always_inline]] inline BOOL LevelMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c,
+                                              const Thresholds& t)
+{
+    if (c.Type == kGreater && c.Field == FIELD_TICK_VOL)
+        return value > t.t1 ? TRUE : FALSE;
+
+    if (c.Type == kBetween || c.Type == kGreater || c.Type == kLess) {
+        const bool inside = c.Type == kBetween ? (t.t1 < value && value < t.t2)
+                            : c.Type == kGreater ? value > t.t1
+                                                 : value < t.t1;
+        if (c.Armed == 0) {
+            const bool fires = inside && c.FirstData != 0;
+            c.Armed = inside ? 0 : 1;
+            c.FirstData = 0;
+            return fires ? TRUE : FALSE;
+        }
+        if (!inside)
+            return FALSE;
+        c.Armed = 0;
+        return TRUE;
+    }
+
+    if (c.Type == kCross) {
+        if (c.FirstData != 0) {
+            c.CrossSide = SideOf(value, t.t1);
+            if (c.CrossSide != kSideUnknown)
+                c.FirstData = 0;
+            WriteCrossLog(data, "CAlertItem::IsDataMatch", t.t1, value, c.CrossSide);
+            return FALSE;
+        }
+        return Cross(c, value, t.t1);
+    }
+    return FALSE;
+}
+
 // IsFirstDataMatch for a cross on the last price, given thresholds that are parsed already.
 BOOL FirstDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c, const Thresholds& t)
 {
@@ -245,55 +281,58 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
         m_plans = std::vector<detail::ConditionPlan>(static_cast<std::size_t>(count));
     // Every index below the count is in range, so the list is read without its bounds checks.
     void* const* const entries = m_arInfo.GetData();
+    detail::ConditionPlan* const plans = m_plans.data();
     // Each condition is read at its definition, at its enabled flag and the state that follows it,
-    // at the end of that state, and with its plan: asked for all at once, the lines arrive
-    // together rather than one condition after another when the item has gone cold since its
-    // last record.
+    // and at the end of that state: asked for all at once, the lines arrive together rather than
+    // one condition after another when the item has gone cold since its last record. A prefetch
+    // of a null entry asks for nothing that could fault.
     for (int i = 0; i < count; ++i) {
-        const auto* const c = static_cast<const AlertInfo*>(entries[i]);
-        if (c == nullptr)
-            continue;
-        __builtin_prefetch(&c->Field);
-        __builtin_prefetch(&c->Check);
-        __builtin_prefetch(&c->LastTick);
-        __builtin_prefetch(&m_plans[static_cast<std::size_t>(i)]);
+        const auto* const c = static_cast<const char*>(entries[i]);
+        __builtin_prefetch(c);
+        __builtin_prefetch(c + offsetof(AlertInfo, Check));
+        __builtin_prefetch(c + offsetof(AlertInfo, LastTick));
     }
+    const bool quoteKind = data->nKind == detail::kQuoteKind;
+    // The preconditions and the record's time depend on the record alone, so the first condition
+    // to be evaluated decides them for all: no condition has been evaluated before they fail.
+    bool preconditionsMet = false;
+    bool timed = false;
     for (int i = 0; i < count; ++i) {
         AlertInfo* const c = static_cast<AlertInfo*>(entries[i]);
         if (c == nullptr || c->Check == 0)
             continue;
-        const detail::ConditionPlan& plan = detail::PlanOf(m_plans[static_cast<std::size_t>(i)], *c);
-        if (data->nKind == detail::kQuoteKind && !plan.kindOneField)
+        const detail::ConditionPlan& plan = detail::PlanOf(plans[i], *c);
+        if (quoteKind && !plan.kindOneField)
             continue;
-        // The preconditions depend on the record alone, so the first condition to meet them
-        // decides for all: no condition has been evaluated before they fail.
-        if (!facts.Usable())
-            return FALSE;
+        if (!preconditionsMet) {
+            if (!facts.Usable())
+                return FALSE;
+            preconditionsMet = true;
+            timed = facts.Seconds() > 0;
+        }
         c->LastTick = data->nTickNo;
-        if (facts.Seconds() <= 0)
+        if (!timed)
             continue;
 
-        detail::Reading reading;
-        if (!detail::ReadCondition(plan, *c, facts, reading))
+        detail::Reading scratch;
+        const detail::Reading* const reading = detail::ReadConditionOnce(plan, *c, facts, scratch);
+        if (reading == nullptr)
             continue;
 
-        const detail::ConditionValue& v = reading.value;
+        const detail::ConditionValue& v = reading->value;
         // This is IsDataMatch and IsFirstDataMatch with two shortcuts: whether the record has a
         // date is decided once for all the conditions, and the thresholds come parsed from the plan.
-        const auto levelMatch = [&] {
-            if (plan.lastPriceCross)
-                return detail::FirstDataMatch(data, v.x, *c, plan.thresholds);
-            return facts.HasDate() ? detail::DataMatch(data, v.x, *c, plan.thresholds) : FALSE;
-        };
         BOOL match = FALSE;
-        if (v.abbreviated) {
-            match = levelMatch();
-        } else if (v.marketText) {
+        if (v.marketText && !v.abbreviated) {
             match = IsMarketPriceMatch(data, v.x, c);
             c->MarketFired = 1;
         } else {
-            match = levelMatch();
-            c->MarketFired = 0;
+            if (plan.lastPriceCross)
+                match = detail::FirstDataMatch(data, v.x, *c, plan.thresholds);
+            else if (facts.HasDate())
+                match = detail::LevelMatch(data, v.x, *c, plan.thresholds);
+            if (!v.abbreviated)
+                c->MarketFired = 0;
         }
         if (!match)
             continue;
@@ -306,7 +345,7 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
         if (withOptions && !m_options.Admit(c, date, time))
             continue;
         fired = TRUE;
-        const CString valueText = detail::ValueText(facts, reading);
+        const CString valueText = detail::ValueText(facts, *reading);
         const CString id(m_szID);
         detail::RecordFiring(*mgr, id, c, time, date, valueText);
         ReportToAlertCenter(mgr, id, time, date, c, valueText);
@@ -333,36 +372,7 @@ BOOL detail::DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo
 
 BOOL detail::DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c, const Thresholds& t)
 {
-    if (c.Type == kGreater && c.Field == FIELD_TICK_VOL)
-        return value > t.t1 ? TRUE : FALSE;
-
-    if (c.Type == kBetween || c.Type == kGreater || c.Type == kLess) {
-        const bool inside = c.Type == kBetween ? (t.t1 < value && value < t.t2)
-                            : c.Type == kGreater ? value > t.t1
-                                                 : value < t.t1;
-        if (c.Armed == 0) {
-            const bool fires = inside && c.FirstData != 0;
-            c.Armed = inside ? 0 : 1;
-            c.FirstData = 0;
-            return fires ? TRUE : FALSE;
-        }
-        if (!inside)
-            return FALSE;
-        c.Armed = 0;
-        return TRUE;
-    }
-
-    if (c.Type == kCross) {
-        if (c.FirstData != 0) {
-            c.CrossSide = detail::SideOf(value, t.t1);
-            if (c.CrossSide != kSideUnknown)
-                c.FirstData = 0;
-            detail::WriteCrossLog(data, "CAlertItem::IsDataMatch", t.t1, value, c.CrossSide);
-            return FALSE;
-        }
-        return detail::Cross(c, value, t.t1);
-    }
-    return FALSE;
+    return LevelMatch(data, value, c, t);
 }
 
 BOOL CAlertItem::IsFirstDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo* info)

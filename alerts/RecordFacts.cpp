@@ -41,6 +41,13 @@ FieldNumber RecordFacts::Read(std::int32_t field, int slot)
 void RecordFacts::FindTick()
 {
     m_tick = FindTickRecord(m_p);
+    // A record without a tick record reads every head field as absent, as its getter would.
+    static constexpr TickHeadOffsets kAbsentHead = [] {
+        TickHeadOffsets none {};
+        none.fill(-1);
+        return none;
+    }();
+    m_tickHead = m_tick.getter != nullptr ? kTickHeadOffsets[static_cast<std::size_t>(m_p->nTickType)] : kAbsentHead;
     m_haveTick = true;
 }
 

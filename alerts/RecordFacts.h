@@ -3,14 +3,17 @@
 #pragma once
 
 #include "alerts/FieldText.h"
+#include "alerts/Reading.h"
 #include "records/AlertData.h"
 #include "records/Field.h"
 #include "records/FieldAccess.h"
+#include "records/TickHead.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 
 namespace detail {
 
@@ -63,6 +66,29 @@ public:
         }
         return Read(field, slot);
     }
+    // A condition's reading kept for the record, by its field's slot and the rule (a ValueRead)
+    // that read it: conditions of one field read it by one rule, so each reading is made once
+    // per record however many conditions watch the field. Null when none is kept for the pair.
+    struct KeptReading {
+        Reading reading;
+        std::uint8_t rule;
+        bool read;  // false: the condition is skipped for the record (no value, or "--")
+    };
+    const KeptReading* KeptReadingOf(int slot, std::uint8_t rule) const
+    {
+        if ((m_readingKept >> slot & 1U) == 0)
+            return nullptr;
+        const KeptReading* const kept = ReadingAt(slot);
+        return kept->rule == rule ? kept : nullptr;
+    }
+    // The place of a reading to keep, null when the slot keeps one of another rule already.
+    KeptReading* KeepReading(int slot, std::uint8_t rule)
+    {
+        if ((m_readingKept >> slot & 1U) != 0)
+            return nullptr;
+        m_readingKept |= 1U << slot;
+        return ::new (m_readingBytes + static_cast<std::size_t>(slot) * sizeof(KeptReading)) KeptReading { {}, rule, false };
+    }
     // The slot a field's number is kept in, -1 for a field read each time it is asked for.
     static constexpr int SlotOf(std::int32_t field)
     {
@@ -77,12 +103,14 @@ private:
     void ReadHead();
     std::int32_t HeadLast();
     std::int32_t HeadVolume();
-    // GetTickInt of the record, with the tick record's getter and bounds found once.
+    // GetTickInt of the record for a field of the tick head (47 to 52), read at the offset its
+    // tick type keeps it at; the tick record's bounds and offsets are found once.
     std::int32_t TickInt(std::int32_t field)
     {
         if (!m_haveTick)
             FindTick();
-        return m_tick.getter != nullptr ? m_tick.getter(m_tick.body, field) : kNoValue;
+        const std::int8_t at = m_tickHead[static_cast<std::size_t>(field - kFirstHeadField)];
+        return at >= 0 ? m_tick.body.Int32(static_cast<std::uint32_t>(at)) : kNoValue;
     }
     void FindTick();
 
@@ -135,6 +163,14 @@ private:
     };
     std::array<Kept, kSlots> m_numbers;
     std::uint32_t m_kept {};  // a bit per slot filled
+    // Raw bytes, left unwritten as the numbers are: a reading is made in its slot when its bit
+    // in m_readingKept is set.
+    const KeptReading* ReadingAt(int slot) const
+    {
+        return std::launder(reinterpret_cast<const KeptReading*>(m_readingBytes + static_cast<std::size_t>(slot) * sizeof(KeptReading)));
+    }
+    alignas(KeptReading) unsigned char m_readingBytes[kSlots * sizeof(KeptReading)];
+    std::uint32_t m_readingKept {};
     bool m_haveUsable {};
     bool m_usable {};
     bool m_haveDate {};
@@ -142,6 +178,7 @@ private:
     bool m_haveHead {};
     bool m_haveTick {};
     TickRecord m_tick;
+    TickHeadOffsets m_tickHead;
     std::int32_t m_tickLast {};
     std::int32_t m_tickVolume {};
 };

@@ -6,8 +6,8 @@
 #include "alerts/FieldText.h"
 #include "host/KTSymbolAlertCenterDataItem.h"
 #include "host/lmStock.h"
+#include "manager/AlertItemLookup.h"
 #include "persistence/AlertMap.h"
-#include "platform/core/MapWalk.h"
 #include "platform/core/NumberText.h"
 #include "records/Field.h"
 #include "records/SymbolType.h"
@@ -60,20 +60,24 @@ void FillCommon(Item& item, long triggerTime, const CString& symbolID, const CSt
     item.m_sNote = note.view();
 }
 
+// The alert map's keys without regard to case, built again whenever they change.
+detail::CaseFoldedKeys& FoldedKeys()
+{
+    static detail::CaseFoldedKeys keys;
+    return keys;
+}
+
 // The first alert item, in the map's order, filed under the symbol ID without regard to case and
-// accepted by want. The caller holds the write lock.
+// accepted by want, found through the table of folded keys rather than a walk of the whole map.
+// The caller holds the write lock.
 template <typename Want>
 CAlertItem* FindAlertItem(const CString& symbolID, Want want)
 {
     if (symbolID.IsEmpty())
         return nullptr;
-    CAlertItem* found = nullptr;
-    detail::ForEachItem<CAlertItem>(CVuRedodMgr::AlertMap(), [&](const CString& key, CAlertItem* item) {
-        if (!key.IsEmpty() && key.CompareNoCase(symbolID) == 0 && item != nullptr && want(*item))
-            found = item;
-        return found == nullptr;
-    });
-    return found;
+    return static_cast<CAlertItem*>(FoldedKeys().Find(CVuRedodMgr::AlertMap(), symbolID, [&want](CObject* value) {
+        return value != nullptr && want(*static_cast<CAlertItem*>(value));
+    }));
 }
 
 // The volume members from a record: type 1 in lots as the record gives them, type 12 in lots plus

@@ -2,6 +2,8 @@
 // reloading on demand, and the alert sound.
 #include "manager/CVuRedodMgr.h"
 
+#include "alerts/AlertItem.h"
+
 #include "manager/FiringMemory.h"
 #include "manager/UnsavedHistory.h"
 #include "manager/WindowLink.h"
@@ -9,6 +11,7 @@
 #include "persistence/AlertMap.h"
 #include "platform/core/FileAttributes.h"
 #include "platform/core/FileFind.h"
+#include "platform/core/MapWalk.h"
 #include "platform/core/ModuleState.h"
 #include "platform/core/Sound.h"
 #include "resources/Resource.h"
@@ -47,7 +50,16 @@ BOOL GiveFileError(bool (*recorded)(std::string&, std::string&), CString& path, 
 
 BOOL CVuRedodMgr::LoadAlertList(const CString& folder)
 {
-    return LoadInto(AlertMap(), PathIn(folder, detail::kAlertListFile), detail::kAlertListPath, detail::kAlertSoundPath);
+    const detail::WriteGuard guard(AlertWLock());
+    const BOOL loaded = LoadInto(AlertMap(), PathIn(folder, detail::kAlertListFile), detail::kAlertListPath,
+                                 detail::kAlertSoundPath);
+    // The lists grew a condition at a time as the file was read; they hold what they hold until
+    // the user next edits them, so the room their growth left is given back.
+    detail::ForEachItem<CAlertItem>(AlertMap(), [](const CString&, CAlertItem* item) {
+        if (item != nullptr)
+            item->m_arInfo.FreeExtra();
+    });
+    return loaded;
 }
 
 BOOL CVuRedodMgr::LoadHistory(const CString& folder)

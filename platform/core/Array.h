@@ -34,6 +34,8 @@ public:
 
     // Empties the array and frees its storage.
     void RemoveAll() { std::vector<TYPE>().swap(m_data); }
+    // Frees the storage beyond the elements held, which the growth of the array left.
+    void FreeExtra() { m_data.shrink_to_fit(); }
 
     const TYPE& GetAt(INT_PTR nIndex) const { return m_data[Checked(nIndex)]; }
     TYPE& GetAt(INT_PTR nIndex) { return m_data[Checked(nIndex)]; }

@@ -1,6 +1,7 @@
 // The resolved reading of alert conditions: the record facts' direct field readers against
 // GetFieldNumber, each condition's planned reading against the reading built from GetFieldText and
-// FormatFieldValue, and a condition planned again when its definition is rewritten in place.
+// FormatFieldValue, the readings kept for a record against readings made alone, and a condition
+// planned again when its definition is rewritten in place.
 #include "alerts/AlertItem.h"
 #include "alerts/ConditionRead.h"
 #include "alerts/FieldText.h"
@@ -250,6 +251,53 @@ TEST_F(ConditionRead, PlannedReadingEqualsTheGenericReading)
                             EXPECT_EQ(Bits(reading.value.x), Bits(expected.x))
                                 << reading.value.x << " against " << expected.x;
                             EXPECT_EQ(detail::ValueText(facts, reading).str(), expected.text);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The readings that the evaluation shares between the conditions of one record: every watchable
+// field with every TickID class, in one order and then again, so that a field read first by one
+// rule is read by another while the first is kept. Expected: each equals the reading of the same
+// condition through facts of its own.
+TEST_F(ConditionRead, ReadingsKeptForTheRecordEqualReadingsMadeAlone)
+{
+    const std::int32_t tickTypes[] = { 0, 1, 2, 8, 10, 11, 13, 22, 24, 38, 43, 52 };
+    std::mt19937 random(7);
+    for (const char* id : kIds) {
+        for (std::int32_t quoteType = 1; quoteType <= 24; ++quoteType) {
+            for (const std::int32_t tickType : tickTypes) {
+                std::vector<unsigned char> bytes = RandomRecord(id, quoteType, tickType, random);
+                auto* const record = reinterpret_cast<AlertData*>(bytes.data());
+                detail::RecordFacts shared(record);
+                for (int pass = 0; pass < 2; ++pass) {
+                    for (const std::int32_t tickID : { 1, -10, 5, 0 }) {
+                        for (const std::int32_t field : detail::kWatchableFields) {
+                            SCOPED_TRACE(testing::Message() << id << " quote type " << quoteType << " tick type "
+                                                            << tickType << " field " << field << " TickID " << tickID
+                                                            << " pass " << pass);
+                            AlertInfo c;
+                            InitAlertInfo(c);
+                            c.Field = field;
+                            c.TickID = tickID;
+                            c.Type = 3;
+                            detail::ConditionPlan plan;
+                            detail::MakePlan(plan, c);
+                            detail::Reading scratch;
+                            const detail::Reading* const kept = detail::ReadConditionOnce(plan, c, shared, scratch);
+                            detail::RecordFacts alone(record);
+                            detail::Reading expected;
+                            ASSERT_EQ(kept != nullptr, detail::ReadCondition(plan, c, alone, expected));
+                            if (kept == nullptr)
+                                continue;
+                            EXPECT_EQ(Bits(kept->value.x), Bits(expected.value.x));
+                            EXPECT_EQ(kept->value.abbreviated, expected.value.abbreviated);
+                            EXPECT_EQ(kept->value.marketQuote, expected.value.marketQuote);
+                            EXPECT_EQ(kept->value.marketText, expected.value.marketText);
+                            EXPECT_EQ(detail::ValueText(shared, *kept).str(), detail::ValueText(alone, expected).str());
                         }
                     }
                 }

@@ -215,6 +215,38 @@ TEST_F(AlertCenterFill, FindsTheEntryWithoutRegardToCase)
     EXPECT_DOUBLE_EQ(DoubleAt(item, 120), 1045.5);
 }
 
+// Entries under the same symbol in other cases, and entries filed and removed between fills: each
+// fill finds what the map holds at that moment. Operation 8 passes over an entry without a quote
+// key to one with a key, whichever comes first in the map's order.
+TEST_F(AlertCenterFill, FillsFollowTheMapsKeysAndTheirCase)
+{
+    std::vector<unsigned char> bytes = BuildRecord("2330.TW", { { 6, 104500 } }, { { 48, 104550 }, { 51, 5 } });
+    bundled::QuoteStore::Instance().Keep(AsRecord(bytes), bytes.size());
+    const auto lastPrice = [this, &bytes](int operation) {
+        KTSymbolAlertCenterDataItem item;
+        if (operation == 7)
+            m_manager.OnKTSymbolAlertDataArrival(AsRecord(bytes), item);
+        else
+            m_manager.OnKTSymbolAlertDataArrival(item, 0, 0);
+        return DoubleAt(item, 120);
+    };
+    File("2317.TW", "2317.TW", true);
+    EXPECT_EQ(lastPrice(7), 0.0) << "another symbol only";
+    File("2330.tw", "2330.TW", false);
+    EXPECT_DOUBLE_EQ(lastPrice(7), 1045.5) << "filed in lower case";
+    EXPECT_EQ(lastPrice(8), 0.0) << "no entry with a quote key";
+    File("2330.Tw", "2330.TW", true);
+    EXPECT_DOUBLE_EQ(lastPrice(8), 1045.5) << "a second entry, with a quote key";
+    for (const char* key : { "2330.Tw", "2330.tw" }) {
+        CObject* item = nullptr;
+        ASSERT_TRUE(CVuRedodMgr::AlertMap().Lookup(key, item));
+        CVuRedodMgr::AlertMap().RemoveKey(key);
+        delete item;
+    }
+    EXPECT_EQ(lastPrice(7), 0.0) << "both removed";
+    EXPECT_EQ(lastPrice(8), 0.0) << "both removed";
+}
+
 TEST_F(AlertCenterFill, OperationEightNeedsAQuoteKey)
 {
     File("2330.TW", "2330.TW", false);

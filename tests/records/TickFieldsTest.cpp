@@ -1,7 +1,8 @@
 // Reading tick fields by Field ID: every tick record type's members, where the tick record starts,
-// the dispatch limits and record lengths.
+// the dispatch limits and record lengths, and the tick head offsets beside the getters.
 #include "records/FieldAccess.h"
 #include "records/RecordBytes.h"
+#include "records/TickHead.h"
 
 #include <gtest/gtest.h>
 
@@ -188,5 +189,28 @@ TEST(TickFields, EmptyOrNegativeLengthHasNoValue)
         for (const std::int32_t field : {47, 48, 49, 50, 51, 52})
             EXPECT_EQ(GetTickInt(bytes.Record(), field), kMarker)
                 << "nQuoteLen " << c.quoteLength << " nTickLen " << c.tickLength << " field " << field;
+    }
+}
+
+// The head offsets that the evaluation reads by, against the getters: every type and head field,
+// on tick records of every length up to past the last member, with bytes that differ at every
+// offset so that a read from a wrong place shows.
+TEST(TickFields, HeadOffsetsReadAsTheGetters)
+{
+    std::vector<unsigned char> bytes(40);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+    for (std::size_t type = 0; type < detail::kTickGetterCount; ++type) {
+        const detail::TickGetter getter = detail::kTickGetters[type];
+        for (std::uint32_t length = 0; length <= bytes.size(); ++length) {
+            const detail::RecordBody body(bytes.data(), length);
+            for (std::size_t k = 0; k < detail::kHeadFields; ++k) {
+                const std::int32_t field = detail::kFirstHeadField + static_cast<std::int32_t>(k);
+                SCOPED_TRACE(testing::Message() << "tick type " << type << " length " << length << " field " << field);
+                const std::int8_t at = detail::kTickHeadOffsets[type][k];
+                const std::int32_t byOffset = at >= 0 ? body.Int32(static_cast<std::uint32_t>(at)) : kMarker;
+                EXPECT_EQ(byOffset, getter != nullptr ? getter(body, field) : kMarker);
+            }
+        }
     }
 }
