@@ -1,11 +1,13 @@
-// Arbitrary bytes as a hand-edited "AlertList.xml": loaded into the alert map, which is then
-// written out, copied and compared as the settings dialog and the manager do.
+// Arbitrary bytes as a hand-edited "AlertList.xml": loaded into the alert map, through the streaming
+// read and through the tree, which must agree; the map is then written out, copied and compared as
+// the settings dialog and the manager do.
 #include "alerts/AlertItem.h"
 #include "persistence/AlertFiles.h"
 #include "persistence/AlertMap.h"
 #include "xml/XMLDOMParser.h"
 
 #include "FuzzSupport.h"
+#include "LoadRoutes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const char* path = WriteInputFile(data, size);
     CAlertMap<CAlertItem> map;
-    if (!CXMLDOMParser(path).Load(detail::kAlertListPath, detail::kAlertSoundPath, &map))
+    if (!fuzz_support::LoadBothWays(path, map, detail::kAlertListPath, detail::kAlertSoundPath,
+                                    detail::kAlertListElement, detail::kAlertSoundElement))
         return 0;
     CString text;
     map.WriteXmlText(detail::kAlertListElement, detail::kAlertSoundElement, text);

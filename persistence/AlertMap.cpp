@@ -60,16 +60,6 @@ bool SameRecords(const CAlertItem* a, const CAlertItem* b)
     return true;
 }
 
-// The reason, reported with the skip, why a list element cannot be filed under an ID; null when
-// the element has a usable ID.
-const char* MissingID(const CXmlNode& node)
-{
-    CString id;
-    if (!node.GetAttribute("ID", id))
-        return "List element without ID";
-    return id.IsEmpty() ? "List element with an empty ID" : nullptr;
-}
-
 } // namespace
 
 template <>
@@ -109,16 +99,18 @@ template <class T>
 void CAlertMap<T>::ReadListNodes(const CXmlNodeList& nodes)
 {
     for (const CXmlNode& node : nodes) {
-        if (const char* const missing = MissingID(node))
-            detail::ReportSkipped(node, missing);
         // An element without ID is skipped like a rejected one, so that the rest of the file loads.
         CString id;
-        if (!node.GetAttribute("ID", id))
+        if (!node.GetAttribute("ID", id)) {
+            detail::ReportSkipped(node, "List element without ID");
             continue;
+        }
+        if (id.IsEmpty()) {
+            detail::ReportSkipped(node, "List element with an empty ID");
+            continue;
+        }
         if (id.GetLength() > static_cast<int>(detail::kMaxSymbolIDLength))
             id = CString(detail::CutAtCharacter(id.view(), detail::kMaxSymbolIDLength));
-        if (id.IsEmpty())
-            continue;
         CObject*& slot = (*this)[id];
         if (!slot)
             slot = new T(id);

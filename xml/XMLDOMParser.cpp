@@ -6,12 +6,14 @@
 #include "xml/AtomicFile.h"
 #include "xml/FileErrors.h"
 #include "xml/LoadReport.h"
+#include "xml/XmlStream.h"
 
 #include <cerrno>
 #include <climits>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,7 +46,55 @@ bool KeepUnreadFileAside(const std::string& path, std::string& reason)
     return true;
 }
 
+BOOL LoadFailed(const std::string& path, const detail::XmlLoadError& error)
+{
+    const std::string reason = error.Describe();
+    Log("CXMLDOMParser::Load", "cannot load " + path, reason);
+    detail::NoteLoadFailed(path, reason);
+    return FALSE;
+}
+
+// Hands the holder the sound elements, then the list elements, and records whether the file loaded
+// whole or which element its readers skipped first.
+BOOL Deliver(const std::string& path, CXmlHolder& holder, const CXmlNodeList& sound, const CXmlNodeList& list)
+{
+    const detail::LoadReport report(path);
+    holder.ReadSoundNodes(sound);
+    holder.ReadListNodes(list);
+    if (report.Skipped() == 0) {
+        detail::NoteLoadedWhole(path);
+        return TRUE;
+    }
+    std::string reason = report.FirstSkip();
+    if (report.Skipped() > 1)
+        reason += " (" + std::to_string(report.Skipped()) + " elements skipped)";
+    detail::NoteLoadFailed(path, reason);
+    return TRUE;
+}
+
 } // namespace
+
+BOOL detail::LoadXmlElements(const std::string& path, const char* listPath, const char* soundPath, CXmlHolder& holder,
+                             XmlLoadRoute route)
+{
+    if (route == XmlLoadRoute::Streaming) {
+        const std::vector<ElementPath> paths { ElementPath(soundPath), ElementPath(listPath) };
+        if (paths[0].Plain() && paths[1].Plain()) {
+            XmlLoadError error;
+            const UniqueFd fd = OpenXmlFile(path.c_str(), error);
+            if (!fd)
+                return LoadFailed(path, error);
+            StreamedElements elements(paths.size());
+            if (ReadSelectedElements(fd.Get(), path.c_str(), paths, elements) == StreamOutcome::Read)
+                return Deliver(path, holder, elements.Nodes(0), elements.Nodes(1));
+        }
+    }
+    XmlLoadError error;
+    const XmlDocument document = LoadXmlFile(path.c_str(), error);
+    if (!document)
+        return LoadFailed(path, error);
+    return Deliver(path, holder, SelectElements(*document, soundPath), SelectElements(*document, listPath));
+}
 
 CXMLDOMParser::CXMLDOMParser(CString file) : m_sFile(std::move(file)) {}
 
@@ -74,27 +124,7 @@ BOOL CXMLDOMParser::Load(CString listPath, CString soundPath, CXmlHolder* holder
 {
     if (m_sFile.IsEmpty() || holder == nullptr)
         return FALSE;
-    const std::string path = m_sFile.str();
-    detail::XmlLoadError error;
-    const detail::XmlDocument document = detail::LoadXmlFile(path.c_str(), error);
-    if (!document) {
-        const std::string reason = error.Describe();
-        Log("CXMLDOMParser::Load", "cannot load " + path, reason);
-        detail::NoteLoadFailed(path, reason);
-        return FALSE;
-    }
-    const detail::LoadReport report(path);
-    holder->ReadSoundNodes(detail::SelectElements(*document, soundPath));
-    holder->ReadListNodes(detail::SelectElements(*document, listPath));
-    if (report.Skipped() == 0) {
-        detail::NoteLoadedWhole(path);
-        return TRUE;
-    }
-    std::string reason = report.FirstSkip();
-    if (report.Skipped() > 1)
-        reason += " (" + std::to_string(report.Skipped()) + " elements skipped)";
-    detail::NoteLoadFailed(path, reason);
-    return TRUE;
+    return detail::LoadXmlElements(m_sFile.str(), listPath, soundPath, *holder, detail::XmlLoadRoute::Streaming);
 }
 
 BOOL CXMLDOMParser::Save(CString listName, CString soundName, CXmlHolder* holder, int)

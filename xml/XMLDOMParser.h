@@ -7,6 +7,8 @@
 #include "xml/XmlHolder.h"
 #include "xml/XmlNode.h"
 
+#include <string>
+
 class CXMLDOMParser {
 public:
     // Only remembers the path; no file is touched.
@@ -35,3 +37,18 @@ public:
 
     CString m_sFile;
 };
+
+namespace detail {
+
+// How a load reads its file. Streaming keeps the selected elements as the parser goes, without a
+// tree, for plain paths ("/Result/AlertList/List") and documents without a document type
+// declaration; the tree route serves every other load, and tests that hold the two side by side.
+// A file that is not well-formed is reported by the tree route's parse, so that the reason is the
+// same either way.
+enum class XmlLoadRoute { Streaming, Tree };
+
+// CXMLDOMParser::Load's work on path, with the holder's readers inside a load report.
+BOOL LoadXmlElements(const std::string& path, const char* listPath, const char* soundPath, CXmlHolder& holder,
+                     XmlLoadRoute route);
+
+} // namespace detail

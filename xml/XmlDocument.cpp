@@ -21,14 +21,6 @@ namespace detail {
 
 namespace {
 
-// No network, no external DTD, external entities left unexpanded (neither XML_PARSE_NOENT nor
-// XML_PARSE_DTDLOAD), and not XML_PARSE_HUGE, so that libxml2's limits hold: they bound single
-// constructs (a text or a name of 10 MB, nesting) and entity expansion, not the size of a document,
-// and in libxml2 2.9 XML_PARSE_HUGE would turn the checks of entity expansion off altogether. The
-// tree is only read, never changed, and no reader looks at text between elements, so blank text is
-// dropped and short texts are stored inside their nodes, sparing allocations on a large list.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
-
 // libxml2 keeps a node's line in 16 bits and stops counting at 65535, while a day's history has
 // millions of lines. The element's true line also goes into its psvi, which nothing else uses in
 // these documents (there is no schema validation); CXmlNode::GetLine reads it back.
@@ -151,17 +143,15 @@ XmlDocument ParseXml(std::string_view bytes, const char* name, std::string& reas
     }
     XmlLoadError error;
     XmlDocument doc = Checked(XmlDocument(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
-                                                            name, nullptr, kParseOptions)),
+                                                            name, nullptr, kXmlParseOptions)),
                               *ctxt, errors, error);
     if (!doc)
         reason = WithName(name, error);
     return doc;
 }
 
-XmlDocument LoadXmlFile(const char* path, XmlLoadError& error)
+UniqueFd OpenXmlFile(const char* path, XmlLoadError& error)
 {
-    ScopedXmlErrors errors;
-    error = XmlLoadError {};
     UniqueFd fd;
     do
         fd.Reset(::open(path, O_RDONLY | O_CLOEXEC));
@@ -169,24 +159,34 @@ XmlDocument LoadXmlFile(const char* path, XmlLoadError& error)
     struct stat st {};
     if (!fd || ::fstat(fd.Get(), &st) != 0) {
         error.message = OsErrorText(errno);
-        return nullptr;
+        return UniqueFd();
     }
     if (S_ISDIR(st.st_mode)) {
         error.message = OsErrorText(EISDIR);
-        return nullptr;
+        return UniqueFd();
     }
     if (static_cast<std::uint64_t>(st.st_size) > kMaxXmlFileBytes) {
         error.message = "larger than " + std::to_string(kMaxXmlFileBytes >> 30) + " GiB ("
                         + std::to_string(st.st_size) + " bytes)";
-        return nullptr;
+        return UniqueFd();
     }
+    return fd;
+}
+
+XmlDocument LoadXmlFile(const char* path, XmlLoadError& error)
+{
+    ScopedXmlErrors errors;
+    error = XmlLoadError {};
+    const UniqueFd fd = OpenXmlFile(path, error);
+    if (!fd)
+        return nullptr;
     const XmlParserCtxt ctxt = NewContext();
     if (!ctxt) {
         error.message = OsErrorText(ENOMEM);
         return nullptr;
     }
     // libxml2 reads the descriptor in small pieces as it parses and leaves it open.
-    return Checked(XmlDocument(xmlCtxtReadFd(ctxt.get(), fd.Get(), path, nullptr, kParseOptions)), *ctxt, errors,
+    return Checked(XmlDocument(xmlCtxtReadFd(ctxt.get(), fd.Get(), path, nullptr, kXmlParseOptions)), *ctxt, errors,
                    error);
 }
 

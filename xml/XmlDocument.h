@@ -2,8 +2,10 @@
 // XML file, with libxml2's error output kept away from the terminal.
 #pragma once
 
+#include "platform/core/UniqueFd.h"
 #include "xml/XmlNode.h"
 
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 
@@ -72,6 +74,14 @@ private:
 // file can make the loader take on.
 inline constexpr std::uint64_t kMaxXmlFileBytes = std::uint64_t { 4 } << 30;
 
+// No network, no external DTD, external entities left unexpanded (neither XML_PARSE_NOENT nor
+// XML_PARSE_DTDLOAD), and not XML_PARSE_HUGE, so that libxml2's limits hold: they bound single
+// constructs (a text or a name of 10 MB, nesting) and entity expansion, not the size of a document,
+// and in libxml2 2.9 XML_PARSE_HUGE would turn the checks of entity expansion off altogether. The
+// tree is only read, never changed, and no reader looks at text between elements, so blank text is
+// dropped and short texts are stored inside their nodes, sparing allocations on a large list.
+inline constexpr int kXmlParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
+
 // Why a document did not load: the line of the text where the parser stopped (0 when the failure
 // is not in the text, such as a file that cannot be opened) and the reason, in the process code
 // page, without the file's name: the parser's message or the OS's text.
@@ -88,6 +98,10 @@ struct XmlLoadError {
 // constructs and entity expansion stay in force. A document that is not well-formed (namespaces
 // included) gives null and its first error in reason, as "name:line: message"; name labels it.
 XmlDocument ParseXml(std::string_view bytes, const char* name, std::string& reason);
+
+// Opens the file at path for a parse; nothing held, with the reason in error, when it is missing,
+// unreadable, a folder or larger than kMaxXmlFileBytes.
+UniqueFd OpenXmlFile(const char* path, XmlLoadError& error);
 
 // Parses the file at path (used byte for byte) as it is read, so that its bytes are never held
 // whole; the same rules as ParseXml. Null with the error when the file is missing, unreadable,

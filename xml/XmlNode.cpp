@@ -2,6 +2,7 @@
 #include "xml/XmlNode.h"
 
 #include "platform/core/CodePage.h"
+#include "xml/XmlStream.h"
 
 #include <libxml/tree.h>
 
@@ -46,6 +47,14 @@ void AssignConverted(const xmlChar* utf8, CString& value)
 
 bool CXmlNode::GetAttribute(const char* name, CString& value) const
 {
+    if (m_read != nullptr) {
+        // The read converted the value already.
+        std::string_view text;
+        if (!m_read->Find(m_index, name, text))
+            return false;
+        value = CString(text);
+        return true;
+    }
     const xmlAttr* attr = FindAttribute(m_element, name);
     if (attr == nullptr)
         return false;
@@ -62,10 +71,16 @@ bool CXmlNode::GetAttribute(const char* name, CString& value) const
     return true;
 }
 
-bool CXmlNode::HasAttribute(const char* name) const { return FindAttribute(m_element, name) != nullptr; }
+bool CXmlNode::HasAttribute(const char* name) const
+{
+    std::string_view text;
+    return m_read != nullptr ? m_read->Find(m_index, name, text) : FindAttribute(m_element, name) != nullptr;
+}
 
 long CXmlNode::GetLine() const
 {
+    if (m_read != nullptr)
+        return m_read->Line(m_index);
     if (m_element == nullptr)
         return 0;
     // libxml2 stops counting at 65535; the loader keeps the lines beyond in psvi (XmlDocument.cpp).

@@ -4,12 +4,21 @@
 
 #include "platform/core/CString.h"
 
+#include <cstdint>
 #include <vector>
 
-// One element of a loaded document; valid while its document (CXMLDOMParser::Load) lives.
+namespace detail {
+class StreamedElements;
+}
+
+// One element of a loaded document, or of the elements a streaming read kept; valid while that
+// document or that read (CXMLDOMParser::Load) lives.
 class CXmlNode {
 public:
     explicit CXmlNode(const void* element) : m_element(element) {}
+    CXmlNode(const detail::StreamedElements& read, std::uint32_t index) : m_element(nullptr), m_read(&read), m_index(index)
+    {
+    }
 
     // The attribute's text with entities decoded, converted to the process code page (a character
     // the code page cannot hold becomes '?'); false when the element has no such attribute.
@@ -19,7 +28,9 @@ public:
     long GetLine() const;
 
 private:
-    const void* m_element; // the library's element node
+    const void* m_element; // the library's element node, or null for an element of a read
+    const detail::StreamedElements* m_read {};
+    std::uint32_t m_index {};
 };
 
 // The elements an absolute path selected, in document order.
