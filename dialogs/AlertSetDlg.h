@@ -7,7 +7,7 @@
 #include "alerts/AlertItem.h"
 #include "alerts/ConditionOptions.h"
 #include "dialogs/QuoteLabel.h"
-#include "dialogs/WindowLayoutStore.h"
+#include "dialogs/WindowLayout.h"
 #include "host/lmUI.h"
 #include "persistence/AlertMap.h"
 #include "platform/core/CString.h"
@@ -170,7 +170,10 @@ private:
     CXTFlatHeaderCtrl m_hdrAlert;
     CAlertToolTip m_tipSearch;
     detail::QuoteLabel m_lblQuote;
-    std::optional<detail::WindowLayoutStore> m_layout;
+    std::optional<detail::WindowLayout> m_layout;
+    // Where the dialog stood once its saved place was restored: a place other than this one is
+    // the user's, and saved.
+    CPoint m_ptPlaced;
     // Per column: the width the dialog last gave it (-1 before it did), and whether the user's
     // width stands.
     std::vector<int> m_setWidths;

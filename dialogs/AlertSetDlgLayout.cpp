@@ -18,13 +18,15 @@ void CAlertSetDlg::RestoreLayout(int columns)
     if (options == nullptr)
         return;
     m_layout.emplace(options, kLayoutName);
-    m_layout->Restore(*this, false);
+    m_ptPlaced = m_layout->RestorePosition(*this);
+    // 0 where no width was saved, and where the saved one is none: -1 and -2 would ask the list
+    // to fit the column.
+    const std::vector<int> widths = m_layout->ReadColumnWidths(columns);
     for (int column = 0; column < columns; ++column) {
-        // 0 and below are no widths: -1 and -2 would ask the list to fit the column.
-        const std::optional<int> width = m_layout->Read(detail::WindowLayoutStore::ColumnOption(column));
-        if (!width || *width <= 0)
+        const int width = widths[static_cast<std::size_t>(column)];
+        if (width <= 0)
             continue;
-        m_lstAlert.SetColumnWidth(column, *width);
+        m_lstAlert.SetColumnWidth(column, width);
         m_setWidths[static_cast<std::size_t>(column)] = m_lstAlert.GetColumnWidth(column);
         m_userWidths[static_cast<std::size_t>(column)] = true;
     }
@@ -45,10 +47,10 @@ void CAlertSetDlg::SaveLayout()
 {
     if (!m_layout)
         return;
-    m_layout->Save(*this, false);
+    m_layout->SavePosition(*this, m_ptPlaced);
     if (m_lstAlert.GetSafeHwnd() == nullptr)
         return;
     for (int column = 0; column < static_cast<int>(m_userWidths.size()); ++column)
         if (IsUserWidth(column))
-            m_layout->Write(detail::WindowLayoutStore::ColumnOption(column), m_lstAlert.GetColumnWidth(column));
+            m_layout->UpdateColumnWidth(column, m_lstAlert.GetColumnWidth(column));
 }

@@ -16,6 +16,11 @@ namespace {
 // Never stored: every saved coordinate, size and width is a window's, far from INT_MIN.
 constexpr int kAbsent = INT_MIN;
 
+std::string ColumnKey(int column)
+{
+    return "col" + std::to_string(column);
+}
+
 } // namespace
 
 CString WindowLayout::OptionName(const char* key) const
@@ -35,6 +40,12 @@ void WindowLayout::SaveValue(const char* key, int value) const
 {
     if (m_pOptions != nullptr)
         m_pOptions->SetAppOption(OptionName(key), value);
+}
+
+void WindowLayout::UpdateValue(const char* key, int value) const
+{
+    if (ReadValue(key) != value)
+        SaveValue(key, value);
 }
 
 bool WindowLayout::RestorePlacement(CWnd& window) const
@@ -74,11 +85,39 @@ void WindowLayout::SavePlacement(const CWnd& window) const
     SaveValue("cy", client.Height());
 }
 
+CPoint WindowLayout::RestorePosition(CWnd& window) const
+{
+    CRect frame;
+    window.GetWindowRect(&frame);
+    const std::optional<int> x = ReadValue("x");
+    const std::optional<int> y = ReadValue("y");
+    // The far corner of a place near the end of the int range would overflow: no screen is there.
+    if (x && y && static_cast<long long>(*x) + frame.Width() <= INT_MAX
+        && static_cast<long long>(*y) + frame.Height() <= INT_MAX
+        && IsOnSomeScreen(CRect(CPoint(*x, *y), frame.Size()), kMinVisibleOnScreen)) {
+        window.SetWindowPos(nullptr, *x, *y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        window.GetWindowRect(&frame);
+    }
+    return frame.TopLeft();
+}
+
+void WindowLayout::SavePosition(const CWnd& window, const CPoint& placed) const
+{
+    if (window.GetSafeHwnd() == nullptr)
+        return;
+    CRect frame;
+    window.GetWindowRect(&frame);
+    if (frame.TopLeft() == placed)
+        return;
+    UpdateValue("x", frame.left);
+    UpdateValue("y", frame.top);
+}
+
 std::vector<int> WindowLayout::ReadColumnWidths(int count) const
 {
     std::vector<int> widths(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
-        const std::optional<int> width = ReadValue(("col" + std::to_string(i)).c_str());
+        const std::optional<int> width = ReadValue(ColumnKey(i).c_str());
         widths[static_cast<std::size_t>(i)] = width && *width > 0 ? *width : 0;
     }
     return widths;
@@ -86,7 +125,12 @@ std::vector<int> WindowLayout::ReadColumnWidths(int count) const
 
 void WindowLayout::SaveColumnWidth(int column, int width) const
 {
-    SaveValue(("col" + std::to_string(column)).c_str(), width);
+    SaveValue(ColumnKey(column).c_str(), width);
+}
+
+void WindowLayout::UpdateColumnWidth(int column, int width) const
+{
+    UpdateValue(ColumnKey(column).c_str(), width);
 }
 
 CRect KeepInside(const CRect& frame, const CRect& area)

@@ -1,4 +1,4 @@
-// A window's remembered layout in the host's option store (service 20): its place and size and
+// A window's remembered layout in the host's option store (service 20): its place (and size) and
 // the widths of its grid's columns, for any of the library's windows to keep across runs.
 #pragma once
 
@@ -29,13 +29,26 @@ public:
     bool RestorePlacement(CWnd& window) const;
     void SavePlacement(const CWnd& window) const;
 
+    // For a window of fixed size, which keeps no ".cx" and ".cy": moves window to its saved place
+    // when enough of it lands on some screen. Returns where the window stands afterwards, for
+    // SavePosition to tell a place the user chose from the one it was given.
+    CPoint RestorePosition(CWnd& window) const;
+    // Saves the window's place unless it still stands at placed, where RestorePosition left it,
+    // so that only a place the user chose is kept; values the store holds already are not written.
+    void SavePosition(const CWnd& window, const CPoint& placed) const;
+
     // The saved width of column N, for N from 0 to count - 1; 0 where none was saved.
     std::vector<int> ReadColumnWidths(int count) const;
     void SaveColumnWidth(int column, int width) const;
+    // As SaveColumnWidth, but not written when the store holds the width already.
+    void UpdateColumnWidth(int column, int width) const;
 
     // A whole number stored under "<name>.<key>"; none when it never was.
     std::optional<int> ReadValue(const char* key) const;
     void SaveValue(const char* key, int value) const;
+    // As SaveValue, but not written when the store holds value already: every write rewrites the
+    // host's options file, and an unchanged layout should leave it alone.
+    void UpdateValue(const char* key, int value) const;
 
     // "<name>.<key>".
     CString OptionName(const char* key) const;
