@@ -1,9 +1,9 @@
 // The colour convention's menu item.
 #include "apps/vuredod-host/ColourMenu.h"
 
+#include "apps/vuredod-host/HistoryGrid.h"
 #include "apps/vuredod-host/HostManager.h"
 #include "dialogs/AlertHistDlg.h"
-#include "dialogs/AlertReportControl.h"
 #include "dialogs/HistColours.h"
 #include "host/KTApp.h"
 #include "host/bundled/AlertCenter.h"
@@ -33,11 +33,11 @@ QAction* AddColourMenu(QMenuBar& bar, bool traditional, HostManager& manager)
         // A value the store cannot save is still kept for this run, so the windows follow it.
         if (IKTAppOptionService* const store = Options())
             store->SetAppOption(kUpGreenOption, checked ? 1 : 0);
-        CAlertHistDlg* const history = manager.AlertHistDlg();
+        CWnd* const history = manager.AlertHistDlg();
         if (history == nullptr || history->GetSafeHwnd() == nullptr)
             return;
         history->Invalidate(TRUE);
-        if (CAlertReportControl* const grid = history->GetReport())
+        if (CXTPReportControl* const grid = HistoryGrid(*history))
             grid->RedrawControl();
     });
     return upGreen;

@@ -1,8 +1,7 @@
 // The history window's row menu, rendered from inside the menu's own loop.
 #include "apps/vuredod-host/MenuScreenshot.h"
 
-#include "dialogs/AlertHistDlg.h"
-#include "dialogs/AlertReportControl.h"
+#include "apps/vuredod-host/HistoryGrid.h"
 #include "dialogs/HistRowStore.h"
 #include "platform/ui/WidgetBridge.h"
 
@@ -14,10 +13,10 @@
 
 namespace detail {
 
-bool SaveHistoryMenuShot(CAlertHistDlg& history, const std::string& path)
+bool SaveHistoryMenuShot(CWnd& history, const std::string& path)
 {
     QWidget* const window = WidgetOf(history.GetSafeHwnd());
-    CAlertReportControl* const grid = history.GetReport();
+    CXTPReportControl* const grid = HistoryGrid(history);
     if (window == nullptr || grid == nullptr || grid->GetSafeHwnd() == nullptr)
         return false;
     const CRect cell = grid->GetCellRect(0, grid->GetColumns()->GetAt(HistRowStore::kSymbol));

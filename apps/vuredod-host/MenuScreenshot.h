@@ -3,13 +3,13 @@
 
 #include <string>
 
-class CAlertHistDlg;
+class CWnd;
 
 namespace detail {
 
 // Right-clicks the first row of history's grid and, while its menu is open, renders the window
 // with the menu over it to path (PNG), then dismisses the menu. False when the grid has no row in
 // view or the image cannot be written.
-bool SaveHistoryMenuShot(CAlertHistDlg& history, const std::string& path);
+bool SaveHistoryMenuShot(CWnd& history, const std::string& path);
 
 } // namespace detail

@@ -204,7 +204,7 @@ int RunScreenshot(const HostOptions& options, std::unique_ptr<bundled::RecordSou
             return Fail(err, "cannot write " + settingsPath);
         lines.Write("screenshot: " + settingsPath);
         const std::string menuPath = ScreenshotPath(options.screenshotFolder, "alert-history-menu", traditional);
-        CAlertHistDlg* const history = session.Manager().AlertHistDlg();
+        CWnd* const history = HistoryWindow(session.Manager());
         if (history == nullptr || !SaveHistoryMenuShot(*history, menuPath))
             return Fail(err, "cannot write " + menuPath);
         lines.Write("screenshot: " + menuPath);
