@@ -56,6 +56,7 @@ ON_NOTIFY(NM_DBLCLK, IDC_SET_LIST, &CAlertSetDlg::OnListClick)
 ON_NOTIFY(LVN_INSERTITEM, IDC_SET_LIST, &CAlertSetDlg::OnListItemCountChange)
 ON_NOTIFY(LVN_DELETEITEM, IDC_SET_LIST, &CAlertSetDlg::OnListItemCountChange)
 ON_WM_DESTROY()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CAlertSetDlg::CAlertSetDlg(CString dataFolder, CVuRedodMgr* alertMgr, const CString& symbolID, CWnd* parent)
@@ -452,6 +453,7 @@ void CAlertSetDlg::OnCancel()
 
 void CAlertSetDlg::OnDestroy()
 {
+    StopQuoteTimer();
     SaveLayout();
     m_lstAlert.fnTermImageList();
     CSingletonDlg::OnDestroy();

@@ -74,6 +74,8 @@ protected:
     void OnListItemCountChange(NMHDR* notify, LRESULT* result);
     // The symbol edit's text changed: the quote beside it follows.
     void OnSymbolChange();
+    // The quote timer's tick: the quote line follows the market while the dialog is open.
+    void OnTimer(UINT_PTR nIDEvent);
     void OnDestroy();
 
     DECLARE_MESSAGE_MAP()
@@ -144,8 +146,10 @@ private:
     // The host's option store (service 20), reached through the history window's host; null
     // without one.
     IKTAppOptionService* OptionService() const;
-    // Makes the quote line beside the symbol box.
+    // Makes the quote line beside the symbol box and starts the timer that refreshes it.
     void CreateQuoteLabel();
+    // Stops that timer, as the dialog goes.
+    void StopQuoteTimer();
     // Shows the last price and change of m_sSymbolID while the symbol edit names it, red up and
     // green down (the other way with the option "m_bUpGreen"); nothing when no quote is known.
     void ShowQuote();

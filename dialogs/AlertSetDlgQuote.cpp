@@ -1,5 +1,5 @@
 // The settings dialog's quote line: the last price and change of the symbol being edited, read
-// through a quote key and coloured as the market shows them.
+// through a quote key once a second and coloured as the market shows them.
 #include "dialogs/AlertSetDlg.h"
 
 #include "dialogs/AlertHistDlg.h"
@@ -16,6 +16,10 @@ namespace {
 // Right of the symbol box and its search button, to the right edge of the condition's controls;
 // dialog units. The template keeps the place free.
 constexpr RECT kQuoteUnits { 172, 7, 250, 21 };
+// The quote store is fed as ticks arrive; once a second keeps the line current while the user
+// edits a condition, at the cost of one look-up a second.
+constexpr UINT_PTR kQuoteTimer = 1;
+constexpr UINT kQuoteRefreshMs = 1000;
 
 } // namespace
 
@@ -30,11 +34,24 @@ void CAlertSetDlg::CreateQuoteLabel()
 {
     CRect rect(kQuoteUnits);
     MapDialogRect(&rect);
-    if (m_lblQuote.Create(rect, this, IDC_SET_QUOTE))
+    if (m_lblQuote.Create(rect, this, IDC_SET_QUOTE)) {
         m_tipSearch.AddTool(&m_lblQuote, IDS_SET_QUOTE_TIP);
+        SetTimer(kQuoteTimer, kQuoteRefreshMs, nullptr);
+    }
 }
 
+void CAlertSetDlg::StopQuoteTimer() { KillTimer(kQuoteTimer); }
+
 void CAlertSetDlg::OnSymbolChange() { ShowQuote(); }
+
+void CAlertSetDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    // The label repaints only when the text or its colour changed, so a quiet market costs no paint.
+    if (nIDEvent == kQuoteTimer)
+        ShowQuote();
+    else
+        CSingletonDlg::OnTimer(nIDEvent);
+}
 
 void CAlertSetDlg::ShowQuote()
 {

@@ -30,6 +30,8 @@ enum AfxSig : UINT {
     AfxSig_vwp,
     // void handler(NMHDR*, LRESULT*): notifications matched on ID and code
     AfxSig_vnmhdr,
+    // void handler(UINT_PTR id): WM_TIMER
+    AfxSig_vw,
 };
 
 using AFX_PMSGW_LWL = LRESULT (CWnd::*)(WPARAM, LPARAM);
@@ -38,6 +40,7 @@ using AFX_PMSGW_VWII = void (CWnd::*)(UINT, int, int);
 using AFX_PMSGW_VBW = void (CWnd::*)(BOOL, UINT);
 using AFX_PMSGW_VWP = void (CWnd::*)(UINT, CPoint);
 using AFX_PMSGW_VNMHDR = void (CWnd::*)(NMHDR*, LRESULT*);
+using AFX_PMSGW_VW = void (CWnd::*)(UINT_PTR);
 
 // An entry's handler, read through the member that its signature kind names.
 union AfxHandler {
@@ -47,6 +50,7 @@ union AfxHandler {
     AFX_PMSGW_VBW pfn_vbw;
     AFX_PMSGW_VWP pfn_vwp;
     AFX_PMSGW_VNMHDR pfn_vnmhdr;
+    AFX_PMSGW_VW pfn_vw;
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -100,6 +104,8 @@ protected:                                                                      
     { WM_RBUTTONDOWN, 0, 0, 0, AfxSig_vwp, { .pfn_vwp = static_cast<AFX_PMSGW_VWP>(&ThisClass::OnRButtonDown) } },
 #define ON_WM_RBUTTONUP()                                                                                         \
     { WM_RBUTTONUP, 0, 0, 0, AfxSig_vwp, { .pfn_vwp = static_cast<AFX_PMSGW_VWP>(&ThisClass::OnRButtonUp) } },
+#define ON_WM_TIMER()                                                                                             \
+    { WM_TIMER, 0, 0, 0, AfxSig_vw, { .pfn_vw = static_cast<AFX_PMSGW_VW>(&ThisClass::OnTimer) } },
 
 // A WM_COMMAND with notification code 0 from control (or menu item) id; a button's BN_CLICKED
 // is code 0 too, so both catch a click.

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QWidget;
@@ -44,6 +46,8 @@ struct PeerCore : PeerState {
 
     // The default processing of a registered window class; none for the built-in classes.
     std::unique_ptr<ClassBehaviour> behaviour;
+    // The window's timers as (its id, the Qt timer of the widget); a window has a few at most.
+    std::vector<std::pair<UINT_PTR, int>> timers;
 };
 
 // The peers by window handle. Peers live on the GUI thread only, as their widgets do.
@@ -62,5 +66,13 @@ QWidget* MakeWidget(const PeerState& core, QWidget* parent);
 void ShowText(PeerCore& core);
 void SetUpStatic(QLabel& label, DWORD style);
 LRESULT GetText(const PeerCore& core, WPARAM capacity, LPARAM buffer);
+
+// The window's timers on its widget (WndTimer.cpp). Start sets or restarts the window's timer
+// id; false when Qt gives no timer. Fire sends WM_TIMER for the widget's Qt timer qtId; false
+// when that is none of the window's. StopTimers kills them all, as the window goes.
+bool StartTimer(PeerCore& core, UINT_PTR id, UINT elapse);
+bool StopTimer(PeerCore& core, UINT_PTR id);
+bool FireTimer(PeerCore& core, int qtId);
+void StopTimers(PeerCore& core);
 
 } // namespace detail

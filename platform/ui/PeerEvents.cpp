@@ -1,5 +1,6 @@
 // The widget classes of window peers: each turns its Qt events into the window's messages (paint,
-// size, mouse, keys, close, button clicks), and the inner widgets of controls route their keys alike.
+// size, mouse, keys, close, timers, button clicks), and the inner widgets of controls route their
+// keys alike.
 #include "platform/ui/PeerCore.h"
 
 #include "platform/ui/Keyboard.h"
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimerEvent>
 #include <QWidget>
 
 namespace detail {
@@ -156,6 +158,9 @@ private:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
             return Mouse(static_cast<QMouseEvent*>(e));
+        case QEvent::Timer:
+            // The widget's own Qt timers (a button's auto-repeat) go on to it.
+            return FireTimer(*this, static_cast<QTimerEvent*>(e)->timerId()) || Base::event(e);
         case QEvent::Close:
             e->ignore();
             ::SendMessage(hwnd, WM_CLOSE, 0, 0);

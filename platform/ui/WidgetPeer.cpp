@@ -134,6 +134,8 @@ void DestroyPeer(HWND hwnd)
     if (!core)
         return;
     Peers().erase(hwnd);
+    // A widget whose deletion waits must not tick on for the window that is gone.
+    StopTimers(*core);
     core->dead = true;
     QWidget* widget = core->Widget();
     if (core->depth == 0) {

@@ -226,6 +226,9 @@ LRESULT CWnd::CallEntry(const AFX_MSGMAP_ENTRY& entry, WPARAM wParam, LPARAM lPa
         (this->*entry.pfn.pfn_vnmhdr)(reinterpret_cast<NMHDR*>(lParam), &result);
         return result;
     }
+    case AfxSig_vw:
+        (this->*entry.pfn.pfn_vw)(static_cast<UINT_PTR>(wParam));
+        return 0;
     case AfxSig_end:
         break;
     }

@@ -104,6 +104,14 @@ public:
     void MoveWindow(const RECT& rect, BOOL repaint = TRUE);
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
 
+    // Timers (WndTimer.cpp): every elapse milliseconds (10 at least) the window's thread, in its
+    // Qt event loop, sends the window WM_TIMER with wParam id. Setting an id that is set already
+    // restarts it with the new elapse. SetTimer returns id; 0 for id 0, a callback (none is
+    // supported), a call off the window's thread or a window without a widget. A window's timers
+    // stop when it is destroyed. KillTimer: FALSE when the window has no such timer.
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* callbackMustBeNull);
+    BOOL KillTimer(UINT_PTR id);
+
     // Painting: Invalidate schedules a WM_PAINT, UpdateWindow runs a pending one now.
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
@@ -156,6 +164,7 @@ protected:
     void OnLButtonUp(UINT flags, CPoint point);
     void OnRButtonDown(UINT flags, CPoint point);
     void OnRButtonUp(UINT flags, CPoint point);
+    void OnTimer(UINT_PTR nIDEvent);
 
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;

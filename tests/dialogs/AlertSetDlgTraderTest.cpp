@@ -1,8 +1,9 @@
 // What the settings dialog offers a trader beyond editing: the added condition selected and in view,
-// the symbol's quote beside the symbol box in the market's colours, the Delete key, and the place
-// and column widths it remembers in the host's option store across a restart.
+// the symbol's quote beside the symbol box in the market's colours and following it, the Delete
+// key, and the place and column widths it remembers in the host's option store across a restart.
 #include "AlertSetDlgFixture.h"
 #include "HistDlgFixture.h"
+#include "tests/platform/ui/QtTestApp.h"
 
 #include "host/bundled/AlertCenter.h"
 #include "host/bundled/OptionStore.h"
@@ -209,6 +210,36 @@ TEST_F(SettingsTrader, TheQuoteShowsForTheOpenedAndTheClickedCondition)
             const std::string id = static_cast<CAlertItem*>(d.ConditionOf(row).Owner)->GetID();
             SCOPED_TRACE(id);
             EXPECT_EQ(d.Text(IDC_SET_QUOTE), id == "2317.TW" ? "101.00  +1.00" : "") << "nothing for a symbol without a quote";
+        }
+    });
+}
+
+TEST_F(SettingsTrader, TheQuoteFollowsTheMarketWhileTheDialogIsOpen)
+{
+    Start(kList);
+    KeepQuote("2317.TW", 10000, 10100);
+    Run("2317.TW", [&](SetDlgDriver& d) {
+        ASSERT_EQ(d.Text(IDC_SET_QUOTE), "101.00  +1.00");
+        // Columns: what the market does next (no last price: the quote store emptied), the line
+        // shown once the dialog's timer has ticked, and its colour.
+        const struct {
+            std::optional<std::int32_t> last;
+            const char* quote;
+            Hue hue;
+        } steps[] = {
+            { 9950, "99.50  -0.50", Hue::Green },
+            { std::nullopt, "", Hue::None },
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.quote);
+            if (step.last)
+                KeepQuote("2317.TW", 10000, *step.last);
+            else
+                bundled::QuoteStore::Instance().Clear();
+            ASSERT_TRUE(testing_support::PumpUntil([&] { return d.Text(IDC_SET_QUOTE) == step.quote; }))
+                << "still " << d.Text(IDC_SET_QUOTE);
+            QApplication::processEvents();
+            EXPECT_STREQ(HueName(RenderedHue(d.Item(IDC_SET_QUOTE))), HueName(step.hue));
         }
     });
 }
