@@ -19,7 +19,8 @@ using testing_support::MakeItem;
 
 class HistDlgFilter : public HistDlgTest {
 protected:
-    CEdit* Box() const { return static_cast<CEdit*>(dlg->GetDlgItem(IDC_HIST_FILTER)); }
+    // The box is the template's edit control, a plain window object: it is no CEdit to cast to.
+    CWnd* Box() const { return dlg->GetDlgItem(IDC_HIST_FILTER); }
     // Every cell text of the rows the grid shows, row by row.
     std::vector<std::string> Shown() const
     {
@@ -120,9 +121,11 @@ TEST_F(HistDlgFilter, TheBoxSitsAboveTheGridWithItsHintInBothLanguages)
         ASSERT_TRUE(SetProcessCodePage(language.codePage));
         auto* const window = new CAlertHistDlg(folder.c_str(), &manager, nullptr);
         ASSERT_TRUE(window->Create(IDD_ALERT_HISTORY, nullptr));
-        auto* const box = static_cast<CEdit*>(window->GetDlgItem(IDC_HIST_FILTER));
+        CWnd* const box = window->GetDlgItem(IDC_HIST_FILTER);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->GetCueBanner(), CString(FromUtf8(language.cue).c_str()));
+        char cue[256] {};
+        box->SendMessage(EM_GETCUEBANNER, sizeof cue, reinterpret_cast<LPARAM>(cue));
+        EXPECT_EQ(CString(cue), CString(FromUtf8(language.cue).c_str()));
         QLineEdit* const edit = detail::WidgetOf(box->GetSafeHwnd())->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->placeholderText().toStdString(), language.cue);
