@@ -26,22 +26,6 @@
 namespace bundled {
 namespace {
 
-// The symbol ID as records form it: the trimmed code, a point and the exchange suffix.
-std::string SymbolIdOf(const AlertDataNotify::AlertData& record)
-{
-    const std::string_view code(record.szCode, strnlen(record.szCode, sizeof record.szCode));
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    const auto first = code.find_first_not_of(blanks);
-    const detail::Exchange* exchange = detail::FindExchange(int{record.nExchange});
-    if (first == std::string_view::npos || exchange == nullptr)
-        return {};
-    const auto last = code.find_last_not_of(blanks);
-    std::string id(code.substr(first, last - first + 1));
-    id += '.';
-    id += exchange->suffix;
-    return id;
-}
-
 // The record's whole size as its header declares it; lengths below 0 count as none.
 std::size_t RecordSize(const AlertDataNotify::AlertData& record)
 {
@@ -155,7 +139,7 @@ private:
                 return;
         }
         AlertCenterArrival arrival;
-        arrival.symbolId = SymbolIdOf(record);
+        arrival.symbolId = detail::RecordSymbolId(record.szCode, sizeof record.szCode, record.nExchange);
         arrival.kind = record.nKind;
         arrival.tickNo = record.nTickNo;
         const auto* bytes = reinterpret_cast<const unsigned char*>(&record);

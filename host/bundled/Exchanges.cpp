@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace bundled::detail {
 namespace {
@@ -43,6 +44,21 @@ const Exchange* FindExchange(std::string_view suffix)
 {
     const auto it = std::find_if(kExchanges.begin(), kExchanges.end(), [suffix](const Exchange& e) { return EqualsNoCase(e.suffix, suffix); });
     return it == kExchanges.end() ? nullptr : &*it;
+}
+
+std::string RecordSymbolId(const char* code, std::size_t size, int exchange)
+{
+    const std::string_view raw(code, strnlen(code, size));
+    constexpr std::string_view blanks = " \t\r\n\v\f";
+    const auto first = raw.find_first_not_of(blanks);
+    const Exchange* const found = FindExchange(exchange);
+    if (first == std::string_view::npos || found == nullptr)
+        return {};
+    const auto last = raw.find_last_not_of(blanks);
+    std::string id(raw.substr(first, last - first + 1));
+    id += '.';
+    id += found->suffix;
+    return id;
 }
 
 } // namespace bundled::detail

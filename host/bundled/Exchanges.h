@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace bundled::detail {
@@ -20,6 +22,10 @@ std::span<const Exchange> Exchanges();
 const Exchange* FindExchange(int code);
 // Null for an unknown suffix (compared without regard to ASCII case).
 const Exchange* FindExchange(std::string_view suffix);
+
+// The symbol ID a record names: its code field (size bytes, up to the first NUL) without the
+// white space around it, a point and the suffix of its exchange; empty when either is missing.
+std::string RecordSymbolId(const char* code, std::size_t size, int exchange);
 
 // The exchange whose bare codes users type without a suffix: the Taiwan Stock Exchange.
 inline constexpr std::int16_t kDefaultExchange = 1;

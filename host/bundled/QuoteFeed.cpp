@@ -27,20 +27,6 @@ struct Symbol {
     bool bidQuoted {}; // the last price is the bid
 };
 
-std::string ReadIdOf(const AlertData& record)
-{
-    const detail::Exchange* exchange = detail::FindExchange(record.nExchange);
-    const std::string_view raw(record.szCode, strnlen(record.szCode, sizeof record.szCode));
-    const auto first = raw.find_first_not_of(" \t\r\n\v\f");
-    if (exchange == nullptr || first == std::string_view::npos)
-        return {};
-    const auto last = raw.find_last_not_of(" \t\r\n\v\f");
-    std::string id(raw.substr(first, last - first + 1));
-    id += '.';
-    id += exchange->suffix;
-    return id;
-}
-
 std::int32_t TickElseQuote(const AlertData* record, std::int32_t field)
 {
     const std::int32_t tick = GetTickInt(record, field);
@@ -76,7 +62,7 @@ void OnRecord(AlertData* record)
 void QuoteFeed::State::Take(const AlertData* record)
 {
     // What is read from the record is read before the lock, which then guards only the map.
-    std::string id = ReadIdOf(*record);
+    std::string id = detail::RecordSymbolId(record->szCode, sizeof record->szCode, record->nExchange);
     if (id.empty())
         return;
     const std::int32_t trade = TickElseQuote(record, FIELD_TRADE);

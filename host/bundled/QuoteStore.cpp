@@ -18,22 +18,6 @@ namespace {
 
 using AlertDataNotify::AlertData;
 
-// The symbol ID of a record: its code without surrounding white space, a point and the suffix of
-// its exchange; empty when either is missing.
-std::string SymbolIdOf(const AlertData& header)
-{
-    const detail::Exchange* exchange = detail::FindExchange(header.nExchange);
-    const std::string_view raw(header.szCode, strnlen(header.szCode, sizeof header.szCode));
-    const auto first = raw.find_first_not_of(" \t\r\n\v\f");
-    if (exchange == nullptr || first == std::string_view::npos)
-        return {};
-    const auto last = raw.find_last_not_of(" \t\r\n\v\f");
-    std::string id(raw.substr(first, last - first + 1));
-    id += '.';
-    id += exchange->suffix;
-    return id;
-}
-
 struct Part {
     std::int32_t type = 0;
     std::int32_t tickNo = 0; // of the record the part came from
@@ -78,7 +62,7 @@ void QuoteStore::Keep(const AlertDataNotify::AlertData* record, std::size_t size
     const bool hasQuote = header.nQuoteType != 0 && quoteLength > 0;
     const bool hasTick = header.nTickType != 0 && header.nTickLen > 0
         && static_cast<std::size_t>(header.nTickLen) <= room - quoteLength;
-    std::string id = SymbolIdOf(header);
+    std::string id = detail::RecordSymbolId(header.szCode, sizeof header.szCode, header.nExchange);
     if (id.empty() || (!hasQuote && !hasTick))
         return;
 
