@@ -370,11 +370,7 @@ TEST_F(ManagerHistDlg, ResetFolderFirstSavesTheDaySoFarInTheOldFolder)
     ASSERT_EQ(manager.Init(folder.c_str(), "u", nullptr, "/s/"), 1);
     ASSERT_NE(manager.AlertHistDlg(), nullptr);
     TradingManager::SetCurrentDate("20240105");
-    AlertInfo info {};
-    {
-        const detail::WriteGuard guard(CVuRedodMgr::AlertWLock());
-        ASSERT_EQ(manager.AddHistInfo("TW:2330", &info, 100, 20240105, "1"), 1);
-    }
+    Fire("TW:2330", 20240105, "1");
     const std::filesystem::path other = folder / "other";
     std::filesystem::create_directories(other);
     manager.ResetFolder(other.c_str(), "/s/");
