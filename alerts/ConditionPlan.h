@@ -28,20 +28,28 @@ inline constexpr std::size_t kDefinitionBytes = offsetof(AlertInfo, Note);
 static_assert(offsetof(AlertInfo, Field) == 0 && kDefinitionBytes == 38);
 
 // A condition resolved for evaluation. Anyone holding the record may rewrite it, so the plan
-// keeps the definition bytes it was made from and is made again when they differ.
+// keeps the definition bytes it was made from and is made again when they differ. A plan is a
+// function of those bytes alone, so a plan made from a definition of zero bytes (ZeroPlan) stands
+// for any condition until its bytes are compared.
 struct ConditionPlan {
     Thresholds thresholds;
     std::array<unsigned char, kDefinitionBytes> definition {};
     std::int8_t slot { -1 };  // the record facts' slot of the field, -1 for a field kept in none
     // In one byte with the flags, so that a plan takes 56 bytes: there is one for every condition.
-    ValueRead read : 4 { ValueRead::Skip };
+    ValueRead read : 3 { ValueRead::Skip };
     bool kindOneField : 1 {};    // evaluated on a record of kind 1 too
     bool lastPriceCross : 1 {};  // a cross on the last price, compared by IsFirstDataMatch
-    bool filled : 1 {};
+    // A plain or bid or ask reading of a field with a slot, compared as a band (between, greater
+    // or less): what most conditions are, evaluated on the evaluation's short path.
+    bool band : 1 {};
+    // A tick volume above Value1, a comparison without edge state.
+    bool above : 1 {};
 };
 static_assert(sizeof(ConditionPlan) == 56);
 
 void MakePlan(ConditionPlan& plan, const AlertInfo& c);
+// The plan of a definition whose bytes are all zero.
+const ConditionPlan& ZeroPlan();
 
 // Compares the definition bytes as three overlapping sixteen-byte blocks on each side, because a
 // call to memcmp for every condition of every record costs more.
@@ -59,14 +67,6 @@ inline bool SameDefinition(const ConditionPlan& plan, const AlertInfo& c)
     static_assert(kDefinitionBytes == 22 + 16);
     const Block d = differs(0) | differs(16) | differs(22);
     return (d[0] | d[1]) == 0;
-}
-
-// The plan of c: the one kept while c's definition holds the same bytes, else one made anew.
-inline const ConditionPlan& PlanOf(ConditionPlan& plan, const AlertInfo& c)
-{
-    if (!plan.filled || !SameDefinition(plan, c))
-        MakePlan(plan, c);
-    return plan;
 }
 
 } // namespace detail

@@ -138,7 +138,20 @@ void MakePlan(ConditionPlan& plan, const AlertInfo& c)
     plan.kindOneField = field == FIELD_INNER_VOL || field == FIELD_OUTER_VOL || field == FIELD_TOTAL_BID_QTY
                         || field == FIELD_TOTAL_ASK_QTY || field == FIELD_INNER_OUTER_RATIO;
     plan.lastPriceCross = field == FIELD_TRADE && c.Type == kCross;
-    plan.filled = true;
+    plan.band = (plan.read == ValueRead::Plain || plan.read == ValueRead::BidAsk)
+                && (c.Type == kBetween || c.Type == kGreater || c.Type == kLess) && field != FIELD_TICK_VOL
+                && plan.slot >= 0;
+    plan.above = c.Type == kGreater && field == FIELD_TICK_VOL;
+}
+
+const ConditionPlan& ZeroPlan()
+{
+    static const ConditionPlan plan = [] {
+        ConditionPlan zero;
+        MakePlan(zero, AlertInfo {});
+        return zero;
+    }();
+    return plan;
 }
 
 bool ReadOther(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts, Reading& out)

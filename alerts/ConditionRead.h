@@ -13,6 +13,9 @@
 
 namespace detail {
 
+// A bid or ask of this value stands for no value at all.
+inline constexpr std::int32_t kNegativeMarketPrice = -999999999;
+
 // Whether a number truncates toward zero to the market-price marker, as atol of its text reads.
 inline bool TruncatesToMarket(double v) { return v >= kMarketPrice && v < kMarketPrice + 1.0; }
 
@@ -37,7 +40,6 @@ bool ReadOther(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts
 // make, are read here in line.
 [[gnu::always_inline]] inline bool ReadCondition(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts, Reading& out)
 {
-    constexpr std::int32_t kNegativeMarketPrice = -999999999;
     const std::int32_t field = c.Field;
     switch (plan.read) {
     case ValueRead::Skip:
@@ -57,6 +59,32 @@ bool ReadOther(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts
     default:
         return ReadOther(plan, c, facts, out);
     }
+}
+
+// What ReadCondition makes of the record for a band plan, as the evaluation's short path needs it.
+enum class BandRead : std::uint8_t {
+    Skipped,  // ReadCondition gives no value: the condition is skipped for the record
+    Value,    // a value, neither a bid or ask at market nor one whose text reads as the market price
+    Other,    // a value of either kind, which the evaluation's general path compares
+};
+
+// ReadCondition for a plan with band set (whose field has a slot); x is the value ReadCondition reads, when it gives Value.
+[[gnu::always_inline]] inline BandRead ReadBand(const ConditionPlan& plan, const AlertInfo& c, RecordFacts& facts,
+                                                double& x)
+{
+    const RecordFacts::KeptNumber& number = facts.Kept(c.Field, plan.slot);
+    if (plan.read == ValueRead::BidAsk) {
+        if (number.raw == kMarketPrice)
+            return BandRead::Other;
+        if (number.raw == kNegativeMarketPrice)
+            return BandRead::Skipped;
+    }
+    if (number.raw == kNoValue || !number.shown)
+        return BandRead::Skipped;
+    if (TruncatesToMarket(number.value))
+        return BandRead::Other;
+    x = number.value;
+    return BandRead::Value;
 }
 
 // ReadOther, made once per record for each field with a slot and the rule that reads it, and kept

@@ -188,6 +188,25 @@ bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40])
 
 namespace {
 
+// The band comparisons of IsDataMatch (between, greater, less) and their edge state: a band fires
+// as the value enters it, or at the first value when that is inside.
+[[gnu::always_inline]] inline BOOL BandMatch(AlertInfo& c, double value, const Thresholds& t)
+{
+    const bool inside = c.Type == kBetween ? (t.t1 < value && value < t.t2)
+                        : c.Type == kGreater ? value > t.t1
+                                             : value < t.t1;
+    if (c.Armed == 0) {
+        const bool fires = inside && c.FirstData != 0;
+        c.Armed = inside ? 0 : 1;
+        c.FirstData = 0;
+        return fires ? TRUE : FALSE;
+    }
+    if (!inside)
+        return FALSE;
+    c.Armed = 0;
+    return TRUE;
+}
+
 // DataMatch, in line in the evaluation's loop.
 [[gnu::always_inline]] inline BOOL LevelMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c,
                                               const Thresholds& t)
@@ -195,21 +214,8 @@ namespace {
     if (c.Type == kGreater && c.Field == FIELD_TICK_VOL)
         return value > t.t1 ? TRUE : FALSE;
 
-    if (c.Type == kBetween || c.Type == kGreater || c.Type == kLess) {
-        const bool inside = c.Type == kBetween ? (t.t1 < value && value < t.t2)
-                            : c.Type == kGreater ? value > t.t1
-                                                 : value < t.t1;
-        if (c.Armed == 0) {
-            const bool fires = inside && c.FirstData != 0;
-            c.Armed = inside ? 0 : 1;
-            c.FirstData = 0;
-            return fires ? TRUE : FALSE;
-        }
-        if (!inside)
-            return FALSE;
-        c.Armed = 0;
-        return TRUE;
-    }
+    if (c.Type == kBetween || c.Type == kGreater || c.Type == kLess)
+        return BandMatch(c, value, t);
 
     if (c.Type == kCross) {
         if (c.FirstData != 0) {
@@ -238,6 +244,50 @@ BOOL FirstDataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c
         WriteCrossLog(data, "CAlertItem::IsFirstDataMatch", t.t1, q, c.CrossSide);
     }
     return Cross(c, value, t.t1);
+}
+
+// A condition's reading compared by every rule of IsDataMatch, IsFirstDataMatch and
+// IsMarketPriceMatch, with two shortcuts: whether the record has a date is decided once for all
+// the conditions (dated), and the thresholds come parsed from the plan.
+[[gnu::noinline]] BOOL GeneralMatch(const ConditionPlan& plan, AlertInfo& c, AlertDataNotify::AlertData* data,
+                                    const ConditionValue& v, bool dated)
+{
+    BOOL match = FALSE;
+    if (v.marketText && !v.abbreviated) {
+        match = CAlertItem::IsMarketPriceMatch(data, v.x, &c);
+        c.MarketFired = 1;
+    } else {
+        if (plan.lastPriceCross)
+            match = FirstDataMatch(data, v.x, c, plan.thresholds);
+        else if (dated)
+            match = LevelMatch(data, v.x, c, plan.thresholds);
+        if (!v.abbreviated)
+            c.MarketFired = 0;
+    }
+    return match;
+}
+
+// Records and reports a condition that matched; FALSE when one of its options holds the firing
+// back. A firing that an option suppresses has moved the edge state all the same, so the value
+// must leave the condition before it fires again; it reports nothing.
+[[gnu::noinline]] BOOL Fire(CAlertItem& item, CVuRedodMgr* mgr, RecordFacts& facts, AlertInfo* c,
+                            const Reading& reading, bool withOptions)
+{
+    CString unused;
+    const long time = GetFieldText(facts.Symbol(), FIELD_TIME, unused);
+    const long date = GetFieldText(facts.Symbol(), FIELD_DATE, unused);
+    ConditionOptionsSet& options = item.Options();
+    if (withOptions && !options.Admit(c, date, time))
+        return FALSE;
+    const CString valueText = ValueText(facts, reading);
+    const CString id(item.m_szID);
+    RecordFiring(*mgr, id, c, time, date, valueText);
+    item.ReportToAlertCenter(mgr, id, time, date, c, valueText);
+    if (withOptions)
+        options.AfterFiring(*c);
+    if (CKTAlertDataCenter* const center = KTSYMBOL_ALERTDATA::GetKTAlertCenterData())
+        center->OnDataArrival(facts.Record());
+    return TRUE;
 }
 
 } // namespace
@@ -276,9 +326,9 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
     const bool withOptions = !m_options.Empty();
     if (withOptions)
         m_options.BeginRecord();
-    const int count = GetInfoCount();
+    const int count = static_cast<int>(m_arInfo.GetSize());
     if (m_plans.size() != static_cast<std::size_t>(count))
-        m_plans = std::vector<detail::ConditionPlan>(static_cast<std::size_t>(count));
+        m_plans = std::vector<detail::ConditionPlan>(static_cast<std::size_t>(count), detail::ZeroPlan());
     // Every index below the count is in range, so the list is read without its bounds checks.
     void* const* const entries = m_arInfo.GetData();
     detail::ConditionPlan* const plans = m_plans.data();
@@ -293,67 +343,77 @@ BOOL CAlertItem::EvaluateConditions(CVuRedodMgr* mgr, detail::RecordFacts& facts
         __builtin_prefetch(c + offsetof(AlertInfo, LastTick));
     }
     const bool quoteKind = data->nKind == detail::kQuoteKind;
-    // The preconditions and the record's time depend on the record alone, so the first condition
-    // to be evaluated decides them for all: no condition has been evaluated before they fail.
-    bool preconditionsMet = false;
-    bool timed = false;
-    for (int i = 0; i < count; ++i) {
+    const std::int32_t tickNo = data->nTickNo;
+    // The condition at i when it is evaluated on this record, else null; its plan made again when
+    // its definition changed.
+    const auto evaluated = [entries, plans, quoteKind](int i) __attribute__((always_inline)) -> AlertInfo* {
         AlertInfo* const c = static_cast<AlertInfo*>(entries[i]);
         if (c == nullptr || c->Check == 0)
-            continue;
-        const detail::ConditionPlan& plan = detail::PlanOf(plans[i], *c);
-        if (quoteKind && !plan.kindOneField)
-            continue;
-        if (!preconditionsMet) {
-            if (!facts.Usable())
-                return FALSE;
-            preconditionsMet = true;
-            timed = facts.Seconds() > 0;
+            return nullptr;
+        detail::ConditionPlan& plan = plans[i];
+        if (!detail::SameDefinition(plan, *c)) [[unlikely]]
+            detail::MakePlan(plan, *c);
+        return quoteKind && !plan.kindOneField ? nullptr : c;
+    };
+    // The preconditions, the record's time and whether it has a date depend on the record alone,
+    // so the first condition to be evaluated decides them for all: no condition has been
+    // evaluated before they fail.
+    int first = 0;
+    AlertInfo* firstCondition = nullptr;
+    while (first < count && (firstCondition = evaluated(first)) == nullptr)
+        ++first;
+    if (firstCondition == nullptr || !facts.Usable())
+        return FALSE;
+    if (facts.Seconds() <= 0) {
+        // A record without a time is only counted.
+        firstCondition->LastTick = tickNo;
+        for (int i = first + 1; i < count; ++i)
+            if (AlertInfo* const c = evaluated(i))
+                c->LastTick = tickNo;
+        return FALSE;
+    }
+    const bool dated = facts.HasDate();
+    const auto evaluate = [&](AlertInfo* c, const detail::ConditionPlan& plan) __attribute__((always_inline)) {
+        c->LastTick = tickNo;
+        // Most conditions compare a plain value, or a bid or ask, with a band: that comparison is
+        // made here, as is the tick volume's; the general comparison takes every other.
+        if (plan.band) {
+            double x = 0;
+            const detail::BandRead read = detail::ReadBand(plan, *c, facts, x);
+            if (read == detail::BandRead::Skipped)
+                return;
+            if (read == detail::BandRead::Value) {
+                const bool match = dated && detail::BandMatch(*c, x, plan.thresholds);
+                c->MarketFired = 0;
+                if (match) [[unlikely]] {
+                    detail::Reading reading;
+                    reading.value.x = x;
+                    reading.field = c->Field;
+                    fired |= detail::Fire(*this, mgr, facts, c, reading, withOptions);
+                }
+                return;
+            }
         }
-        c->LastTick = data->nTickNo;
-        if (!timed)
-            continue;
-
         detail::Reading scratch;
         const detail::Reading* const reading = detail::ReadConditionOnce(plan, *c, facts, scratch);
         if (reading == nullptr)
-            continue;
-
+            return;
         const detail::ConditionValue& v = reading->value;
-        // This is IsDataMatch and IsFirstDataMatch with two shortcuts: whether the record has a
-        // date is decided once for all the conditions, and the thresholds come parsed from the plan.
         BOOL match = FALSE;
-        if (v.marketText && !v.abbreviated) {
-            match = IsMarketPriceMatch(data, v.x, c);
-            c->MarketFired = 1;
-        } else {
-            if (plan.lastPriceCross)
-                match = detail::FirstDataMatch(data, v.x, *c, plan.thresholds);
-            else if (facts.HasDate())
-                match = detail::LevelMatch(data, v.x, *c, plan.thresholds);
+        if (plan.above && (!v.marketText || v.abbreviated)) {
+            match = dated && v.x > plan.thresholds.t1 ? TRUE : FALSE;
             if (!v.abbreviated)
                 c->MarketFired = 0;
+        } else {
+            match = detail::GeneralMatch(plan, *c, data, v, dated);
         }
-        if (!match)
-            continue;
-
-        CString unused;
-        const long time = detail::GetFieldText(facts.Symbol(), FIELD_TIME, unused);
-        const long date = detail::GetFieldText(facts.Symbol(), FIELD_DATE, unused);
-        // A firing that an option suppresses has moved the edge state all the same, so the value
-        // must leave the condition before it fires again; it reports nothing.
-        if (withOptions && !m_options.Admit(c, date, time))
-            continue;
-        fired = TRUE;
-        const CString valueText = detail::ValueText(facts, *reading);
-        const CString id(m_szID);
-        detail::RecordFiring(*mgr, id, c, time, date, valueText);
-        ReportToAlertCenter(mgr, id, time, date, c, valueText);
-        if (withOptions)
-            m_options.AfterFiring(*c);
-        if (CKTAlertDataCenter* const center = KTSYMBOL_ALERTDATA::GetKTAlertCenterData())
-            center->OnDataArrival(data);
-    }
+        if (match)
+            fired |= detail::Fire(*this, mgr, facts, c, *reading, withOptions);
+    };
+    evaluate(firstCondition, plans[first]);
+    for (int i = first + 1; i < count; ++i)
+        if (AlertInfo* const c = evaluated(i))
+            evaluate(c, plans[i]);
     return fired;
 }
 

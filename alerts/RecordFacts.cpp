@@ -15,6 +15,9 @@ namespace {
 constinit std::atomic<std::uint32_t> g_symbolFactsGeneration { 1 };
 
 bool IsFutureOrOption(std::int32_t type) { return type == kFuture || type == kOption; }
+
+// A quote field without a name that the dispatch reads as a plain integer of the quote record.
+constexpr std::int32_t kQuoteIntegerField = 13;
 }
 
 std::uint32_t SymbolFactsGeneration() { return g_symbolFactsGeneration.load(std::memory_order_relaxed); }
@@ -28,54 +31,40 @@ void ForgetSymbolFacts()
 
 bool RecordFacts::CheckDate() const { return HasDateSeconds(QuoteHeadInt(m_p, FIELD_DATE)); }
 
-FieldNumber RecordFacts::Read(std::int32_t field, int slot)
+void RecordFacts::Keep(std::int32_t field, int slot)
 {
-    if (slot < 0)
-        return GetFieldNumber(m_symbol, field);
-    const FieldNumber number = kReaders[static_cast<std::size_t>(slot)](*this, field);
-    m_numbers[static_cast<std::size_t>(slot)] = { number.raw, number.shown, number.value };
+    KeptNumber& out = m_numbers[static_cast<std::size_t>(slot)];
+    switch (field) {
+    case FIELD_TIME: Clock(out); break;
+    case FIELD_TRADE: LastPrice(out); break;
+    case FIELD_BID: case FIELD_ASK: BidAsk(field, out); break;
+    case FIELD_TICK_VOL: TickVolume(out); break;
+    case FIELD_TOTAL_VOL: TotalVolume(out); break;
+    case kQuoteIntegerField: case FIELD_INNER_VOL: case FIELD_OUTER_VOL: QuoteInteger(field, out); break;
+    default: {
+        const FieldNumber number = GetFieldNumber(m_symbol, field);
+        out = { number.raw, number.shown, number.value };
+        break;
+    }
+    }
     m_kept |= 1U << slot;
-    return number;
 }
 
 void RecordFacts::FindTick()
 {
-    m_tick = FindTickRecord(m_p);
+    const TickRecord tick = FindTickRecord(m_p);
     // A record without a tick record reads every head field as absent, as its getter would.
-    static constexpr TickHeadOffsets kAbsentHead = [] {
-        TickHeadOffsets none {};
-        none.fill(-1);
-        return none;
-    }();
-    m_tickHead = m_tick.getter != nullptr ? kTickHeadOffsets[static_cast<std::size_t>(m_p->nTickType)] : kAbsentHead;
+    if (tick.getter != nullptr)
+        m_head = ReadTickHead(tick.body, m_p->nTickType);
+    else
+        m_head.fill(kNoValue);
     m_haveTick = true;
-}
-
-void RecordFacts::ReadHead()
-{
-    m_tickLast = TickInt(FIELD_TRADE);
-    m_tickVolume = TickInt(FIELD_TICK_VOL);
-    m_haveHead = true;
-}
-
-std::int32_t RecordFacts::HeadLast()
-{
-    if (!m_haveHead)
-        ReadHead();
-    return m_tickLast;
-}
-
-std::int32_t RecordFacts::HeadVolume()
-{
-    if (!m_haveHead)
-        ReadHead();
-    return m_tickVolume;
 }
 
 bool RecordFacts::CheckUsable()
 {
-    const std::int32_t last = HeadLast();
-    const std::int32_t volume = HeadVolume();
+    const std::int32_t last = TickInt(FIELD_TRADE);
+    const std::int32_t volume = TickInt(FIELD_TICK_VOL);
     if (IsFutureOrOption(SymbolType()) && (last == 0 || volume == 0))
         return false;
     if (m_p->nKind == kTradeKind) {
@@ -89,8 +78,6 @@ bool RecordFacts::CheckUsable()
 
 namespace {
 
-constexpr FieldNumber kAbsent { kNoValue, false, 0.0 };
-
 // The tick record's value; the quote record's value when the tick's is absent, or (with orZero)
 // also when it is 0.
 std::int32_t TickElseQuote(const AlertDataNotify::AlertData* p, std::int32_t tick, std::int32_t field, bool orZero)
@@ -98,77 +85,84 @@ std::int32_t TickElseQuote(const AlertDataNotify::AlertData* p, std::int32_t tic
     return tick == kNoValue || (orZero && tick == 0) ? GetQuoteInt(p, field) : tick;
 }
 
-} // namespace
-
-FieldNumber RecordFacts::Generic(RecordFacts& facts, std::int32_t field)
+void SetAbsent(RecordFacts::KeptNumber& out)
 {
-    return GetFieldNumber(facts.m_symbol, field);
+    out.raw = kNoValue;
+    out.shown = false;
+    out.value = 0.0;
 }
+
+// An integer shown as itself, or absent.
+void SetInteger(std::int32_t raw, RecordFacts::KeptNumber& out)
+{
+    if (raw == kNoValue) {
+        SetAbsent(out);
+        return;
+    }
+    out.raw = raw;
+    out.shown = true;
+    out.value = static_cast<double>(raw);
+}
+
+} // namespace
 
 // Seconds after midnight from the tick, else the quote, else the record's HHMMSS; the text
 // begins with the hours.
-FieldNumber RecordFacts::Clock(RecordFacts& facts, std::int32_t)
+void RecordFacts::Clock(KeptNumber& out)
 {
-    const AlertDataNotify::AlertData* const p = facts.m_p;
-    std::int32_t s = facts.TickInt(FIELD_TIME);
+    std::int32_t s = TickInt(FIELD_TIME);
     if (s <= 0)
-        s = GetQuoteInt(p, FIELD_TIME);
-    const std::int32_t t = p->nTime;
+        s = GetQuoteInt(m_p, FIELD_TIME);
+    const std::int32_t t = m_p->nTime;
     if (s <= 0 && t > 0)
         s = (t / 10000) * 3600 + ((t % 10000) / 100) * 60 + t % 100;
-    if (s <= 0)
-        return { s, false, 0.0 };
-    return { s, true, static_cast<double>(s / 3600) };
+    out.raw = s;
+    out.shown = s > 0;
+    out.value = s > 0 ? static_cast<double>(s / 3600) : 0.0;
 }
 
 // A symbol quoted by bid only has its bid for a last price; futures and options without a
 // traded price have none.
-FieldNumber RecordFacts::LastPrice(RecordFacts& facts, std::int32_t)
+void RecordFacts::LastPrice(KeptNumber& out)
 {
-    const std::int32_t type = facts.SymbolType();
-    const std::int32_t tick = facts.HeadLast();
+    const std::int32_t type = SymbolType();
+    const std::int32_t tick = TickInt(FIELD_TRADE);
     if (IsFutureOrOption(type) && tick == 0)
-        return kAbsent;
-    if (type == kBidQuoted)
-        return facts.PriceNumber(TickElseQuote(facts.m_p, facts.TickInt(FIELD_BID), FIELD_BID, false));
-    return facts.PriceNumber(TickElseQuote(facts.m_p, tick, FIELD_TRADE, false));
+        SetAbsent(out);
+    else if (type == kBidQuoted)
+        PriceNumber(TickElseQuote(m_p, TickInt(FIELD_BID), FIELD_BID, false), out);
+    else
+        PriceNumber(TickElseQuote(m_p, tick, FIELD_TRADE, false), out);
 }
 
-FieldNumber RecordFacts::BidAsk(RecordFacts& facts, std::int32_t field)
+void RecordFacts::BidAsk(std::int32_t field, KeptNumber& out)
 {
-    const std::int32_t raw = TickElseQuote(facts.m_p, facts.TickInt(field), field, true);
-    if (raw == kMarketPrice)
-        return { raw, true, 999999999.0 };
-    return facts.PriceNumber(raw);
+    const std::int32_t raw = TickElseQuote(m_p, TickInt(field), field, true);
+    if (raw != kMarketPrice) {
+        PriceNumber(raw, out);
+        return;
+    }
+    out.raw = raw;
+    out.shown = true;
+    out.value = 999999999.0;
 }
 
-FieldNumber RecordFacts::TickVolume(RecordFacts& facts, std::int32_t)
+void RecordFacts::TickVolume(KeptNumber& out)
 {
-    const std::int32_t tick = facts.HeadVolume();
-    if (tick == 0 && IsFutureOrOption(facts.SymbolType()))
-        return kAbsent;
-    const std::int32_t raw = TickElseQuote(facts.m_p, tick, FIELD_TICK_VOL, false);
-    return raw == kNoValue ? kAbsent : FieldNumber { raw, true, static_cast<double>(raw) };
+    const std::int32_t tick = TickInt(FIELD_TICK_VOL);
+    if (tick == 0 && IsFutureOrOption(SymbolType()))
+        SetAbsent(out);
+    else
+        SetInteger(TickElseQuote(m_p, tick, FIELD_TICK_VOL, false), out);
 }
 
-FieldNumber RecordFacts::TotalVolume(RecordFacts& facts, std::int32_t)
+void RecordFacts::TotalVolume(KeptNumber& out)
 {
-    const std::int32_t raw = TickElseQuote(facts.m_p, facts.TickInt(FIELD_TOTAL_VOL), FIELD_TOTAL_VOL, false);
-    return raw == kNoValue ? kAbsent : FieldNumber { raw, true, static_cast<double>(raw) };
+    SetInteger(TickElseQuote(m_p, TickInt(FIELD_TOTAL_VOL), FIELD_TOTAL_VOL, false), out);
 }
 
-FieldNumber RecordFacts::QuoteInteger(RecordFacts& facts, std::int32_t field)
-{
-    const std::int32_t raw = GetQuoteInt(facts.m_p, field);
-    return raw == kNoValue ? kAbsent : FieldNumber { raw, true, static_cast<double>(raw) };
-}
+void RecordFacts::QuoteInteger(std::int32_t field, KeptNumber& out) { SetInteger(GetQuoteInt(m_p, field), out); }
 
-// The reader of each slot; the slots are in the order of kKeptFields.
-const std::array<RecordFacts::Reader, RecordFacts::kSlots> RecordFacts::kReaders = {
-    Generic,      Generic,     Generic,    QuoteInteger, QuoteInteger, QuoteInteger, Clock,
-    LastPrice,    BidAsk,      BidAsk,     TickVolume,   TotalVolume,  Generic,      Generic,
-    Generic,      Generic,     Generic,    Generic,      Generic,      Generic,
-};
 static_assert(RecordFacts::SlotOf(13) == 3 && RecordFacts::SlotOf(FIELD_TIME) == 6
               && RecordFacts::SlotOf(FIELD_TOTAL_VOL) == 11 && RecordFacts::SlotOf(FIELD_BASIS) == 12
               && RecordFacts::SlotOf(83) == 19);

@@ -60,11 +60,24 @@ public:
     // The same with the field's slot (SlotOf), which a condition's plan resolves once.
     FieldNumber Number(std::int32_t field, int slot)
     {
-        if (slot >= 0 && (m_kept >> slot & 1U) != 0) {
-            const Kept& kept = m_numbers[static_cast<std::size_t>(slot)];
-            return { kept.raw, kept.shown, kept.value };
-        }
-        return Read(field, slot);
+        if (slot < 0)
+            return GetFieldNumber(m_symbol, field);
+        const KeptNumber& kept = Kept(field, slot);
+        return { kept.raw, kept.shown, kept.value };
+    }
+    // A FieldNumber without initialisers: a slot is read only once its bit in m_kept is set, and
+    // most records reach no item, so the slots are left unwritten until then.
+    struct KeptNumber {
+        std::int32_t raw;
+        bool shown;
+        double value;
+    };
+    // The number of a field with a slot (slot is SlotOf(field), never -1), read at the first ask.
+    const KeptNumber& Kept(std::int32_t field, int slot)
+    {
+        if ((m_kept >> slot & 1U) == 0)
+            Keep(field, slot);
+        return m_numbers[static_cast<std::size_t>(slot)];
     }
     // A condition's reading kept for the record, by its field's slot and the rule (a ValueRead)
     // that read it: conditions of one field read it by one rule, so each reading is made once
@@ -98,19 +111,16 @@ public:
 private:
     bool CheckUsable();
     bool CheckDate() const;
-    FieldNumber Read(std::int32_t field, int slot);
-    // The tick record's last price and tick volume, which the preconditions read first.
-    void ReadHead();
-    std::int32_t HeadLast();
-    std::int32_t HeadVolume();
-    // GetTickInt of the record for a field of the tick head (47 to 52), read at the offset its
-    // tick type keeps it at; the tick record's bounds and offsets are found once.
+    // Reads the field of a slot into it.
+    void Keep(std::int32_t field, int slot);
+    // GetTickInt of the record for a field of the tick head (47 to 52). The whole head is read at
+    // the first ask, at the offsets its tick type keeps it at: the preconditions read two of its
+    // fields on every record, and the conditions most often the others.
     std::int32_t TickInt(std::int32_t field)
     {
         if (!m_haveTick)
             FindTick();
-        const std::int8_t at = m_tickHead[static_cast<std::size_t>(field - kFirstHeadField)];
-        return at >= 0 ? m_tick.body.Int32(static_cast<std::uint32_t>(at)) : kNoValue;
+        return m_head[static_cast<std::size_t>(field - kFirstHeadField)];
     }
     void FindTick();
 
@@ -129,39 +139,34 @@ private:
         return slots;
     }();
 
-    // How each slot's field is read: GetFieldNumber's rule for that field taken straight from its
-    // sources, or GetFieldNumber itself for the fields read seldom.
-    using Reader = FieldNumber (*)(RecordFacts& facts, std::int32_t field);
-    static const std::array<Reader, kSlots> kReaders;
-    static FieldNumber Generic(RecordFacts& facts, std::int32_t field);
-    static FieldNumber Clock(RecordFacts& facts, std::int32_t field);
-    static FieldNumber LastPrice(RecordFacts& facts, std::int32_t field);
-    static FieldNumber BidAsk(RecordFacts& facts, std::int32_t field);
-    static FieldNumber TickVolume(RecordFacts& facts, std::int32_t field);
-    static FieldNumber TotalVolume(RecordFacts& facts, std::int32_t field);
-    static FieldNumber QuoteInteger(RecordFacts& facts, std::int32_t field);
+    // GetFieldNumber's rule for the fields read often, taken straight from its sources; the
+    // fields read seldom go through GetFieldNumber itself.
+    // Each writes the number into out, member by member.
+    void Clock(KeptNumber& out);
+    void LastPrice(KeptNumber& out);
+    void BidAsk(std::int32_t field, KeptNumber& out);
+    void TickVolume(KeptNumber& out);
+    void TotalVolume(KeptNumber& out);
+    void QuoteInteger(std::int32_t field, KeptNumber& out);
     // A price shows as "--" for a symbol the host does not know.
-    FieldNumber PriceNumber(std::int32_t raw)
+    void PriceNumber(std::int32_t raw, KeptNumber& out)
     {
+        out.raw = raw;
+        out.shown = false;
+        out.value = 0.0;
         if (raw == kNoValue)
-            return { kNoValue, false, 0.0 };
+            return;
         const SymbolFacts& symbol = m_symbol.Facts();
         if (!symbol.known)
-            return { raw, false, 0.0 };
-        return { raw, true, PriceTextValue(raw, symbol.decimals) };
+            return;
+        out.shown = true;
+        out.value = PriceTextValue(raw, symbol.decimals);
     }
 
     AlertDataNotify::AlertData* m_p;
     SymbolIdText m_id;
     RecordSymbol m_symbol;
-    // A FieldNumber without initialisers: a slot is read only once its bit in m_kept is set, and
-    // most records reach no item, so the slots are left unwritten until then.
-    struct Kept {
-        std::int32_t raw;
-        bool shown;
-        double value;
-    };
-    std::array<Kept, kSlots> m_numbers;
+    std::array<KeptNumber, kSlots> m_numbers;
     std::uint32_t m_kept {};  // a bit per slot filled
     // Raw bytes, left unwritten as the numbers are: a reading is made in its slot when its bit
     // in m_readingKept is set.
@@ -175,12 +180,8 @@ private:
     bool m_usable {};
     bool m_haveDate {};
     bool m_hasDate {};
-    bool m_haveHead {};
     bool m_haveTick {};
-    TickRecord m_tick;
-    TickHeadOffsets m_tickHead;
-    std::int32_t m_tickLast {};
-    std::int32_t m_tickVolume {};
+    std::array<std::int32_t, kHeadFields> m_head;  // read when m_haveTick is set
 };
 
 } // namespace detail

@@ -17,9 +17,10 @@ using AlertDataNotify::AlertData;
 using detail::kNoValue;
 using SymbolLookup = detail::RecordSymbol;
 
+// A blank, tab, line feed, vertical tab, form feed or carriage return (the last five are 9 to 13).
 bool IsWhiteSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // The length of a code of at most 17 bytes that need not be terminated: the first zero byte is

@@ -163,9 +163,10 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
     const detail::SymbolIdText id = detail::FormSymbolId(*data);
     const std::string_view key = id.view();
     const std::uint64_t hash = detail::CStringHash {}(key);
+    CAlertMap<CAlertItem>& items = Items();
     // A record of a symbol that no map holds would find nothing under the lock: it neither waits
     // for the lock nor needs its Field 5 read (a read without effects).
-    if (!g_reachable.MayReach(hash, Items().GetKeyVersion(), g_readIDVersion.load(std::memory_order_acquire)))
+    if (!g_reachable.MayReach(hash, items.GetKeyVersion(), g_readIDVersion.load(std::memory_order_acquire)))
         return;
     // A record whose board (field 5) is the one without alerts raises none. BoardFieldValue reads the
     // value that GetFieldText would turn into text, so the check compares numbers and formats no text.
@@ -174,7 +175,10 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
 
     static CRWLock& lock = AlertWLock();
     const detail::WriteGuard guard(lock);
-    const KeyVersions arrival = RefreshReachable();
+    // The maps' keys change seldom, so the index is most often current already.
+    KeyVersions arrival { items.GetKeyVersion(), g_readIDVersion.load(std::memory_order_relaxed) };
+    if (!g_routes.IsCurrent(arrival.alert, arrival.readID)) [[unlikely]]
+        arrival = RefreshReachable();
     const detail::DispatchIndex::Route route = g_routes.Find(key, hash);
     if (!route.held)
         return;
@@ -193,7 +197,7 @@ void CVuRedodMgr::AlertDataNotify(AlertDataNotify::AlertData* data)
         // The slots are those of the maps' keys when the record arrived. A host that changed the
         // keys from inside a dispatch (from an alert-center sink, say) may have freed them, and
         // the read-ID list with them: the record's dispatch ends there.
-        if (Items().GetKeyVersion() != arrival.alert || g_readIDVersion.load(std::memory_order_relaxed) != arrival.readID)
+        if (items.GetKeyVersion() != arrival.alert || g_readIDVersion.load(std::memory_order_relaxed) != arrival.readID)
             return;
         if (!DispatchTo(route.others[i], facts, direct.item).proceed)
             return;

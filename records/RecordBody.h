@@ -40,6 +40,10 @@ public:
         return value;
     }
 
+    // The record's first size bytes, null when it is shorter: for a reader of several members
+    // that checks the record's length once.
+    const unsigned char* Prefix(std::uint32_t size) const noexcept { return Holds(0, size) ? m_data : nullptr; }
+
     // The raw byte, for the one record type that decides its layout by a byte of its own; -1 when
     // the record is too short to hold it.
     int Byte(std::uint32_t offset) const noexcept { return Holds(offset, 1) ? m_data[offset] : -1; }

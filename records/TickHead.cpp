@@ -1,6 +1,7 @@
 // The tick head offsets of tick record types 1 to 52, shaped as their getters in TickGetters.cpp.
 #include "records/TickHead.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -25,9 +26,7 @@ constexpr TickHeadOffsets kFull = Shape(4);
 constexpr TickHeadOffsets kTimeOnly = Shape(1);
 constexpr TickHeadOffsets kNone = Shape(0);
 
-} // namespace
-
-constinit const std::array<TickHeadOffsets, kTickGetterCount> kTickHeadOffsets = [] {
+constexpr std::array<TickHeadOffsets, kTickGetterCount> kOffsets = [] {
     std::array<TickHeadOffsets, kTickGetterCount> types {};
     types.fill(kNone);
     for (const int type : { 1, 7, 21, 23, 26, 32, 33, 44, 45, 51 })
@@ -52,5 +51,39 @@ constinit const std::array<TickHeadOffsets, kTickGetterCount> kTickHeadOffsets =
     types[52] = Shape(0, { { 49, 0 }, { 50, 24 } });
     return types;
 }();
+
+// For each type the bytes that hold its head fields: a record that long reads every one of them
+// without a bounds check of its own.
+constexpr std::array<std::uint8_t, kTickGetterCount> kHeadEnds = [] {
+    std::array<std::uint8_t, kTickGetterCount> ends {};
+    for (std::size_t type = 0; type < kOffsets.size(); ++type)
+        for (const std::int8_t at : kOffsets[type])
+            if (at >= 0 && at + 4 > ends[type])
+                ends[type] = static_cast<std::uint8_t>(at + 4);
+    return ends;
+}();
+
+} // namespace
+
+constinit const std::array<TickHeadOffsets, kTickGetterCount> kTickHeadOffsets = kOffsets;
+
+std::array<std::int32_t, kHeadFields> ReadTickHead(const RecordBody& body, std::int32_t tickType)
+{
+    const TickHeadOffsets& offsets = kOffsets[static_cast<std::size_t>(tickType)];
+    std::array<std::int32_t, kHeadFields> head;
+    head.fill(kNoValue);
+    // Most records hold the whole head, and then no field needs a bounds check of its own.
+    if (const unsigned char* const bytes = body.Prefix(kHeadEnds[static_cast<std::size_t>(tickType)])) {
+#pragma GCC unroll 6
+        for (std::size_t i = 0; i < kHeadFields; ++i)
+            if (offsets[i] >= 0)
+                std::memcpy(&head[i], bytes + offsets[i], sizeof head[i]);
+        return head;
+    }
+    for (std::size_t i = 0; i < kHeadFields; ++i)
+        if (offsets[i] >= 0)
+            head[i] = body.Int32(static_cast<std::uint32_t>(offsets[i]));
+    return head;
+}
 
 } // namespace detail

@@ -3,6 +3,7 @@
 // by offset without a getter call per field.
 #pragma once
 
+#include "records/RecordBody.h"
 #include "records/TickGetters.h"
 
 #include <array>
@@ -18,5 +19,9 @@ inline constexpr std::size_t kHeadFields = 6;
 // A field read here reads as the type's getter reads it (kTickGetters).
 using TickHeadOffsets = std::array<std::int8_t, kHeadFields>;
 extern const std::array<TickHeadOffsets, kTickGetterCount> kTickHeadOffsets;
+// The head fields of a tick record of the given type (one with a getter), in the order of their
+// entries, each as the type's getter reads it: the no-value marker for a field the type does not
+// carry or the record is too short to hold.
+std::array<std::int32_t, kHeadFields> ReadTickHead(const RecordBody& body, std::int32_t tickType);
 
 } // namespace detail
