@@ -31,23 +31,28 @@ void ForgetSymbolFacts()
 
 bool RecordFacts::CheckDate() const { return HasDateSeconds(QuoteHeadInt(m_p, FIELD_DATE)); }
 
+// Each case ends in a call of its reader, so that the choice costs no frame of its own.
 void RecordFacts::Keep(std::int32_t field, int slot)
 {
     KeptNumber& out = m_numbers[static_cast<std::size_t>(slot)];
     switch (field) {
-    case FIELD_TIME: Clock(out); break;
-    case FIELD_TRADE: LastPrice(out); break;
-    case FIELD_BID: case FIELD_ASK: BidAsk(field, out); break;
-    case FIELD_TICK_VOL: TickVolume(out); break;
-    case FIELD_TOTAL_VOL: TotalVolume(out); break;
-    case kQuoteIntegerField: case FIELD_INNER_VOL: case FIELD_OUTER_VOL: QuoteInteger(field, out); break;
-    default: {
-        const FieldNumber number = GetFieldNumber(m_symbol, field);
-        out = { number.raw, number.shown, number.value };
-        break;
-    }
+    case FIELD_TRADE: case FIELD_BID: case FIELD_ASK: return KeepPrices();
+    default: break;
     }
     m_kept |= 1U << slot;
+    switch (field) {
+    case FIELD_TIME: return Clock(out);
+    case FIELD_TICK_VOL: return TickVolume(out);
+    case FIELD_TOTAL_VOL: return TotalVolume(out);
+    case kQuoteIntegerField: case FIELD_INNER_VOL: case FIELD_OUTER_VOL: return QuoteInteger(field, out);
+    default: return KeepOther(field, out);
+    }
+}
+
+void RecordFacts::KeepOther(std::int32_t field, KeptNumber& out)
+{
+    const FieldNumber number = GetFieldNumber(m_symbol, field);
+    out = { number.raw, number.shown, number.value };
 }
 
 void RecordFacts::FindTick()
@@ -123,7 +128,7 @@ void RecordFacts::Clock(KeptNumber& out)
 
 // A symbol quoted by bid only has its bid for a last price; futures and options without a
 // traded price have none.
-void RecordFacts::LastPrice(KeptNumber& out)
+[[gnu::always_inline]] inline void RecordFacts::LastPrice(KeptNumber& out)
 {
     const std::int32_t type = SymbolType();
     const std::int32_t tick = TickInt(FIELD_TRADE);
@@ -135,7 +140,7 @@ void RecordFacts::LastPrice(KeptNumber& out)
         PriceNumber(TickElseQuote(m_p, tick, FIELD_TRADE, false), out);
 }
 
-void RecordFacts::BidAsk(std::int32_t field, KeptNumber& out)
+[[gnu::always_inline]] inline void RecordFacts::BidAsk(std::int32_t field, KeptNumber& out)
 {
     const std::int32_t raw = TickElseQuote(m_p, TickInt(field), field, true);
     if (raw != kMarketPrice) {
@@ -145,6 +150,19 @@ void RecordFacts::BidAsk(std::int32_t field, KeptNumber& out)
     out.raw = raw;
     out.shown = true;
     out.value = 999999999.0;
+}
+
+// The conditions of an item most often watch more than one of the three prices, and each reads
+// the symbol's facts and the tick head: one pass reads them for all three.
+void RecordFacts::KeepPrices()
+{
+    constexpr int kLast = SlotOf(FIELD_TRADE);
+    constexpr int kBid = SlotOf(FIELD_BID);
+    constexpr int kAsk = SlotOf(FIELD_ASK);
+    LastPrice(m_numbers[kLast]);
+    BidAsk(FIELD_BID, m_numbers[kBid]);
+    BidAsk(FIELD_ASK, m_numbers[kAsk]);
+    m_kept |= 1U << kLast | 1U << kBid | 1U << kAsk;
 }
 
 void RecordFacts::TickVolume(KeptNumber& out)

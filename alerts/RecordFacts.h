@@ -113,6 +113,10 @@ private:
     bool CheckDate() const;
     // Reads the field of a slot into it.
     void Keep(std::int32_t field, int slot);
+    // Reads the last price, the bid and the ask into their slots together.
+    void KeepPrices();
+    // A field of a slot read by GetFieldNumber itself.
+    void KeepOther(std::int32_t field, KeptNumber& out);
     // GetTickInt of the record for a field of the tick head (47 to 52). The whole head is read at
     // the first ask, at the offsets its tick type keeps it at: the preconditions read two of its
     // fields on every record, and the conditions most often the others.
