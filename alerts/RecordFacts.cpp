@@ -36,12 +36,12 @@ void RecordFacts::Keep(std::int32_t field, int slot)
 {
     KeptNumber& out = m_numbers[static_cast<std::size_t>(slot)];
     switch (field) {
+    case FIELD_TIME: return KeepClock();
     case FIELD_TRADE: case FIELD_BID: case FIELD_ASK: return KeepPrices();
     default: break;
     }
     m_kept |= 1U << slot;
     switch (field) {
-    case FIELD_TIME: return Clock(out);
     case FIELD_TICK_VOL: return TickVolume(out);
     case FIELD_TOTAL_VOL: return TotalVolume(out);
     case kQuoteIntegerField: case FIELD_INNER_VOL: case FIELD_OUTER_VOL: return QuoteInteger(field, out);
@@ -60,7 +60,7 @@ void RecordFacts::FindTick()
     const TickRecord tick = FindTickRecord(m_p);
     // A record without a tick record reads every head field as absent, as its getter would.
     if (tick.getter != nullptr)
-        m_head = ReadTickHead(tick.body, m_p->nTickType);
+        ReadTickHead(tick.body, m_p->nTickType, m_head);
     else
         m_head.fill(kNoValue);
     m_haveTick = true;
@@ -113,7 +113,7 @@ void SetInteger(std::int32_t raw, RecordFacts::KeptNumber& out)
 
 // Seconds after midnight from the tick, else the quote, else the record's HHMMSS; the text
 // begins with the hours.
-void RecordFacts::Clock(KeptNumber& out)
+[[gnu::always_inline]] inline void RecordFacts::Clock(KeptNumber& out)
 {
     std::int32_t s = TickInt(FIELD_TIME);
     if (s <= 0)
@@ -124,6 +124,12 @@ void RecordFacts::Clock(KeptNumber& out)
     out.raw = s;
     out.shown = s > 0;
     out.value = s > 0 ? static_cast<double>(s / 3600) : 0.0;
+}
+
+void RecordFacts::KeepClock()
+{
+    m_kept |= 1U << kTimeSlot;
+    Clock(m_numbers[kTimeSlot]);
 }
 
 // A symbol quoted by bid only has its bid for a last price; futures and options without a

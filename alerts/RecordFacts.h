@@ -52,8 +52,14 @@ public:
         }
         return m_hasDate;
     }
-    // Field 47: seconds after midnight, 0 or less when the record has no time.
-    std::int32_t Seconds() { return Number(FIELD_TIME).raw; }
+    // Field 47: seconds after midnight, 0 or less when the record has no time. Every record that
+    // reaches an item's conditions reads it, so it is kept without the choice of a reader.
+    std::int32_t Seconds()
+    {
+        if ((m_kept >> kTimeSlot & 1U) == 0)
+            KeepClock();
+        return m_numbers[kTimeSlot].raw;
+    }
     // GetFieldNumber of the record, kept for the fields read so far: conditions of one item often
     // read the same field, and the read-ID pass reads the fields of the same record again.
     FieldNumber Number(std::int32_t field) { return Number(field, SlotOf(field)); }
@@ -113,6 +119,8 @@ private:
     bool CheckDate() const;
     // Reads the field of a slot into it.
     void Keep(std::int32_t field, int slot);
+    // Reads the time into its slot.
+    void KeepClock();
     // Reads the last price, the bid and the ask into their slots together.
     void KeepPrices();
     // A field of a slot read by GetFieldNumber itself.
@@ -135,6 +143,7 @@ private:
     static constexpr std::size_t kSlots = std::size(kKeptFields);
     static_assert(kSlots <= 32, "a bit of m_kept per slot");
     static constexpr std::int32_t kSlotRange = 84;
+    static constexpr int kTimeSlot = 6;  // SlotOf(FIELD_TIME)
     static constexpr std::array<std::int8_t, kSlotRange> kSlotOf = [] {
         std::array<std::int8_t, kSlotRange> slots {};
         slots.fill(-1);
@@ -185,7 +194,7 @@ private:
     bool m_haveDate {};
     bool m_hasDate {};
     bool m_haveTick {};
-    std::array<std::int32_t, kHeadFields> m_head;  // read when m_haveTick is set
+    TickHeadValues m_head;  // read when m_haveTick is set
 };
 
 } // namespace detail
