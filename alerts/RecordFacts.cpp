@@ -41,6 +41,7 @@ void RecordFacts::Keep(std::int32_t field, int slot)
     default: break;
     }
     m_kept |= 1U << slot;
+    out.plain = false;
     switch (field) {
     case FIELD_TICK_VOL: return TickVolume(out);
     case FIELD_TOTAL_VOL: return TotalVolume(out);
@@ -52,7 +53,9 @@ void RecordFacts::Keep(std::int32_t field, int slot)
 void RecordFacts::KeepOther(std::int32_t field, KeptNumber& out)
 {
     const FieldNumber number = GetFieldNumber(m_symbol, field);
-    out = { number.raw, number.shown, number.value };
+    out.raw = number.raw;
+    out.shown = number.shown;
+    out.value = number.value;
 }
 
 void RecordFacts::FindTick()
@@ -94,6 +97,7 @@ void SetAbsent(RecordFacts::KeptNumber& out)
 {
     out.raw = kNoValue;
     out.shown = false;
+    out.plain = false;
     out.value = 0.0;
 }
 
@@ -129,6 +133,7 @@ void SetInteger(std::int32_t raw, RecordFacts::KeptNumber& out)
 void RecordFacts::KeepClock()
 {
     m_kept |= 1U << kTimeSlot;
+    m_numbers[kTimeSlot].plain = false;
     Clock(m_numbers[kTimeSlot]);
 }
 
@@ -155,6 +160,7 @@ void RecordFacts::KeepClock()
     }
     out.raw = raw;
     out.shown = true;
+    out.plain = false;
     out.value = 999999999.0;
 }
 

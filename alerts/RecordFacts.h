@@ -17,6 +17,9 @@
 
 namespace detail {
 
+// A bid or ask of this value stands for no value at all.
+inline constexpr std::int32_t kNegativeMarketPrice = -999999999;
+
 class RecordFacts {
 public:
     // The record's symbol ID is formed here, once.
@@ -76,6 +79,9 @@ public:
     struct KeptNumber {
         std::int32_t raw;
         bool shown;
+        // Set only where a band compares the value as it is: a price neither absent, nor at market
+        // (either marker), nor one whose text reads as the market price. False tells nothing.
+        bool plain;
         double value;
     };
     // The number of a field with a slot (slot is SlotOf(field), never -1), read at the first ask.
@@ -161,11 +167,14 @@ private:
     void TickVolume(KeptNumber& out);
     void TotalVolume(KeptNumber& out);
     void QuoteInteger(std::int32_t field, KeptNumber& out);
-    // A price shows as "--" for a symbol the host does not know.
+    // A price shows as "--" for a symbol the host does not know. Its text reads as the market
+    // price only when it is that marker: any other int32 at no decimals is another integer, and at
+    // one or more it is less than the marker.
     void PriceNumber(std::int32_t raw, KeptNumber& out)
     {
         out.raw = raw;
         out.shown = false;
+        out.plain = false;
         out.value = 0.0;
         if (raw == kNoValue)
             return;
@@ -173,8 +182,10 @@ private:
         if (!symbol.known)
             return;
         out.shown = true;
+        out.plain = raw != kMarketPrice && raw != kNegativeMarketPrice;
         out.value = PriceTextValue(raw, symbol.decimals);
     }
+
 
     AlertDataNotify::AlertData* m_p;
     SymbolIdText m_id;
