@@ -171,7 +171,8 @@ Thresholds ParseThresholds(const AlertInfo& c)
              ReadDecimal(std::string_view(c.Value2, strnlen(c.Value2, sizeof c.Value2))) };
 }
 
-bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40])
+// In line: every record an item evaluates compares its ID.
+[[gnu::always_inline]] inline bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40])
 {
     const auto n = static_cast<std::size_t>(id.length);
     if (n >= sizeof itemID || itemID[n] != '\0')

@@ -43,6 +43,7 @@ BOOL DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c, con
 
 struct SymbolIdText;
 // Whether a record's symbol ID is the item ID, compared as GetItemSymbolID's text with strcmp.
+// Defined in line where the evaluation uses it.
 bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40]);
 
 } // namespace detail

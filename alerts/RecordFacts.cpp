@@ -11,16 +11,14 @@
 
 namespace detail {
 
-namespace {
 constinit std::atomic<std::uint32_t> g_symbolFactsGeneration { 1 };
 
+namespace {
 bool IsFutureOrOption(std::int32_t type) { return type == kFuture || type == kOption; }
 
 // A quote field without a name that the dispatch reads as a plain integer of the quote record.
 constexpr std::int32_t kQuoteIntegerField = 13;
 }
-
-std::uint32_t SymbolFactsGeneration() { return g_symbolFactsGeneration.load(std::memory_order_relaxed); }
 
 void ForgetSymbolFacts()
 {
