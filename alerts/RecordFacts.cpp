@@ -137,23 +137,25 @@ void RecordFacts::KeepClock()
 
 // A symbol quoted by bid only has its bid for a last price; futures and options without a
 // traded price have none.
-[[gnu::always_inline]] inline void RecordFacts::LastPrice(KeptNumber& out)
+[[gnu::always_inline]] inline void RecordFacts::LastPrice(const SymbolFacts& symbol, const TickHeadValues& head,
+                                                       KeptNumber& out)
 {
-    const std::int32_t type = SymbolType();
-    const std::int32_t tick = TickInt(FIELD_TRADE);
+    const std::int32_t type = symbol.type;
+    const std::int32_t tick = HeadInt(head, FIELD_TRADE);
     if (IsFutureOrOption(type) && tick == 0)
         SetAbsent(out);
     else if (type == kBidQuoted)
-        PriceNumber(TickElseQuote(m_p, TickInt(FIELD_BID), FIELD_BID, false), out);
+        PriceNumber(TickElseQuote(m_p, HeadInt(head, FIELD_BID), FIELD_BID, false), symbol, out);
     else
-        PriceNumber(TickElseQuote(m_p, tick, FIELD_TRADE, false), out);
+        PriceNumber(TickElseQuote(m_p, tick, FIELD_TRADE, false), symbol, out);
 }
 
-[[gnu::always_inline]] inline void RecordFacts::BidAsk(std::int32_t field, KeptNumber& out)
+[[gnu::always_inline]] inline void RecordFacts::BidAsk(std::int32_t field, const SymbolFacts& symbol,
+                                                    const TickHeadValues& head, KeptNumber& out)
 {
-    const std::int32_t raw = TickElseQuote(m_p, TickInt(field), field, true);
+    const std::int32_t raw = TickElseQuote(m_p, HeadInt(head, field), field, true);
     if (raw != kMarketPrice) {
-        PriceNumber(raw, out);
+        PriceNumber(raw, symbol, out);
         return;
     }
     out.raw = raw;
@@ -169,9 +171,11 @@ void RecordFacts::KeepPrices()
     constexpr int kLast = SlotOf(FIELD_TRADE);
     constexpr int kBid = SlotOf(FIELD_BID);
     constexpr int kAsk = SlotOf(FIELD_ASK);
-    LastPrice(m_numbers[kLast]);
-    BidAsk(FIELD_BID, m_numbers[kBid]);
-    BidAsk(FIELD_ASK, m_numbers[kAsk]);
+    const TickHeadValues& head = Head();
+    const SymbolFacts& symbol = m_symbol.Facts();
+    LastPrice(symbol, head, m_numbers[kLast]);
+    BidAsk(FIELD_BID, symbol, head, m_numbers[kBid]);
+    BidAsk(FIELD_ASK, symbol, head, m_numbers[kAsk]);
     m_kept |= 1U << kLast | 1U << kBid | 1U << kAsk;
 }
 

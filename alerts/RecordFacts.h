@@ -134,11 +134,16 @@ private:
     // GetTickInt of the record for a field of the tick head (47 to 52). The whole head is read at
     // the first ask, at the offsets its tick type keeps it at: the preconditions read two of its
     // fields on every record, and the conditions most often the others.
-    std::int32_t TickInt(std::int32_t field)
+    std::int32_t TickInt(std::int32_t field) { return HeadInt(Head(), field); }
+    const TickHeadValues& Head()
     {
         if (!m_haveTick)
             FindTick();
-        return m_head[static_cast<std::size_t>(field - kFirstHeadField)];
+        return m_head;
+    }
+    static std::int32_t HeadInt(const TickHeadValues& head, std::int32_t field)
+    {
+        return head[static_cast<std::size_t>(field - kFirstHeadField)];
     }
     void FindTick();
 
@@ -162,24 +167,22 @@ private:
     // fields read seldom go through GetFieldNumber itself.
     // Each writes the number into out, member by member.
     void Clock(KeptNumber& out);
-    void LastPrice(KeptNumber& out);
-    void BidAsk(std::int32_t field, KeptNumber& out);
+    // The prices read the symbol's facts and the tick head, which KeepPrices looks up once for the three.
+    void LastPrice(const SymbolFacts& symbol, const TickHeadValues& head, KeptNumber& out);
+    void BidAsk(std::int32_t field, const SymbolFacts& symbol, const TickHeadValues& head, KeptNumber& out);
     void TickVolume(KeptNumber& out);
     void TotalVolume(KeptNumber& out);
     void QuoteInteger(std::int32_t field, KeptNumber& out);
     // A price shows as "--" for a symbol the host does not know. Its text reads as the market
     // price only when it is that marker: any other int32 at no decimals is another integer, and at
     // one or more it is less than the marker.
-    void PriceNumber(std::int32_t raw, KeptNumber& out)
+    static void PriceNumber(std::int32_t raw, const SymbolFacts& symbol, KeptNumber& out)
     {
         out.raw = raw;
         out.shown = false;
         out.plain = false;
         out.value = 0.0;
-        if (raw == kNoValue)
-            return;
-        const SymbolFacts& symbol = m_symbol.Facts();
-        if (!symbol.known)
+        if (raw == kNoValue || !symbol.known)
             return;
         out.shown = true;
         out.plain = raw != kMarketPrice && raw != kNegativeMarketPrice;
