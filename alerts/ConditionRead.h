@@ -13,9 +13,6 @@
 
 namespace detail {
 
-// A bid or ask of this value stands for no value at all.
-inline constexpr std::int32_t kNegativeMarketPrice = -999999999;
-
 // Whether a number truncates toward zero to the market-price marker, as atol of its text reads.
 inline bool TruncatesToMarket(double v) { return v >= kMarketPrice && v < kMarketPrice + 1.0; }
 
@@ -73,6 +70,10 @@ enum class BandRead : std::uint8_t {
                                                 double& x)
 {
     const RecordFacts::KeptNumber& number = facts.Kept(c.Field, plan.slot);
+    if (number.plain) {
+        x = number.value;
+        return BandRead::Value;
+    }
     if (plan.read == ValueRead::BidAsk) {
         if (number.raw == kMarketPrice)
             return BandRead::Other;

@@ -161,11 +161,6 @@ double ReadDecimal(std::string_view text)
     return ReadCNumber(std::string(text.substr(0, end)).c_str());
 }
 
-// Field 3's date is 0 or the marker exactly when its seconds are: every other int32 of seconds
-// has a local date, since time_t is 64 bits wide.
-static_assert(sizeof(std::time_t) >= 8);
-bool HasDateSeconds(std::int32_t seconds) { return seconds != 0 && seconds != kNoValue; }
-
 Thresholds ParseThresholds(const AlertInfo& c)
 {
     const WholeReading first = ReadWhole(c.Value1);
@@ -176,7 +171,8 @@ Thresholds ParseThresholds(const AlertInfo& c)
              ReadDecimal(std::string_view(c.Value2, strnlen(c.Value2, sizeof c.Value2))) };
 }
 
-bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40])
+// In line: every record an item evaluates compares its ID.
+[[gnu::always_inline]] inline bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40])
 {
     const auto n = static_cast<std::size_t>(id.length);
     if (n >= sizeof itemID || itemID[n] != '\0')

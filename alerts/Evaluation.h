@@ -7,8 +7,10 @@
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 #include "records/AlertData.h"
+#include "records/Field.h"
 
 #include <cstdint>
+#include <ctime>
 #include <string_view>
 
 namespace detail {
@@ -31,14 +33,17 @@ bool IsAbsentText(const CString& text);
 // atol and strtod of a value text, in the C locale.
 long TextInteger(const CString& text);
 double TextDouble(const CString& text);
-// Whether field 3's seconds give the record a date.
-bool HasDateSeconds(std::int32_t seconds);
+// Whether field 3's seconds give the record a date: they are 0 or the marker exactly when the date
+// is, since every other int32 of seconds has a local date with a time_t 64 bits wide.
+static_assert(sizeof(std::time_t) >= 8);
+inline bool HasDateSeconds(std::int32_t seconds) { return seconds != 0 && seconds != kNoValue; }
 // CAlertItem::IsDataMatch for a record known to have a date.
 BOOL DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c);
 BOOL DataMatch(AlertDataNotify::AlertData* data, double value, AlertInfo& c, const Thresholds& t);
 
 struct SymbolIdText;
 // Whether a record's symbol ID is the item ID, compared as GetItemSymbolID's text with strcmp.
+// Defined in line where the evaluation uses it.
 bool IsIdOf(const SymbolIdText& id, const char (&itemID)[40]);
 
 } // namespace detail

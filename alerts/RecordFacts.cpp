@@ -11,16 +11,14 @@
 
 namespace detail {
 
-namespace {
 constinit std::atomic<std::uint32_t> g_symbolFactsGeneration { 1 };
 
+namespace {
 bool IsFutureOrOption(std::int32_t type) { return type == kFuture || type == kOption; }
 
 // A quote field without a name that the dispatch reads as a plain integer of the quote record.
 constexpr std::int32_t kQuoteIntegerField = 13;
 }
-
-std::uint32_t SymbolFactsGeneration() { return g_symbolFactsGeneration.load(std::memory_order_relaxed); }
 
 void ForgetSymbolFacts()
 {
@@ -31,23 +29,31 @@ void ForgetSymbolFacts()
 
 bool RecordFacts::CheckDate() const { return HasDateSeconds(QuoteHeadInt(m_p, FIELD_DATE)); }
 
+// Each case ends in a call of its reader, so that the choice costs no frame of its own.
 void RecordFacts::Keep(std::int32_t field, int slot)
 {
     KeptNumber& out = m_numbers[static_cast<std::size_t>(slot)];
     switch (field) {
-    case FIELD_TIME: Clock(out); break;
-    case FIELD_TRADE: LastPrice(out); break;
-    case FIELD_BID: case FIELD_ASK: BidAsk(field, out); break;
-    case FIELD_TICK_VOL: TickVolume(out); break;
-    case FIELD_TOTAL_VOL: TotalVolume(out); break;
-    case kQuoteIntegerField: case FIELD_INNER_VOL: case FIELD_OUTER_VOL: QuoteInteger(field, out); break;
-    default: {
-        const FieldNumber number = GetFieldNumber(m_symbol, field);
-        out = { number.raw, number.shown, number.value };
-        break;
-    }
+    case FIELD_TIME: return KeepClock();
+    case FIELD_TRADE: case FIELD_BID: case FIELD_ASK: return KeepPrices();
+    default: break;
     }
     m_kept |= 1U << slot;
+    out.plain = false;
+    switch (field) {
+    case FIELD_TICK_VOL: return TickVolume(out);
+    case FIELD_TOTAL_VOL: return TotalVolume(out);
+    case kQuoteIntegerField: case FIELD_INNER_VOL: case FIELD_OUTER_VOL: return QuoteInteger(field, out);
+    default: return KeepOther(field, out);
+    }
+}
+
+void RecordFacts::KeepOther(std::int32_t field, KeptNumber& out)
+{
+    const FieldNumber number = GetFieldNumber(m_symbol, field);
+    out.raw = number.raw;
+    out.shown = number.shown;
+    out.value = number.value;
 }
 
 void RecordFacts::FindTick()
@@ -55,7 +61,7 @@ void RecordFacts::FindTick()
     const TickRecord tick = FindTickRecord(m_p);
     // A record without a tick record reads every head field as absent, as its getter would.
     if (tick.getter != nullptr)
-        m_head = ReadTickHead(tick.body, m_p->nTickType);
+        ReadTickHead(tick.body, m_p->nTickType, m_head);
     else
         m_head.fill(kNoValue);
     m_haveTick = true;
@@ -89,6 +95,7 @@ void SetAbsent(RecordFacts::KeptNumber& out)
 {
     out.raw = kNoValue;
     out.shown = false;
+    out.plain = false;
     out.value = 0.0;
 }
 
@@ -108,7 +115,7 @@ void SetInteger(std::int32_t raw, RecordFacts::KeptNumber& out)
 
 // Seconds after midnight from the tick, else the quote, else the record's HHMMSS; the text
 // begins with the hours.
-void RecordFacts::Clock(KeptNumber& out)
+[[gnu::always_inline]] inline void RecordFacts::Clock(KeptNumber& out)
 {
     std::int32_t s = TickInt(FIELD_TIME);
     if (s <= 0)
@@ -121,30 +128,55 @@ void RecordFacts::Clock(KeptNumber& out)
     out.value = s > 0 ? static_cast<double>(s / 3600) : 0.0;
 }
 
+void RecordFacts::KeepClock()
+{
+    m_kept |= 1U << kTimeSlot;
+    m_numbers[kTimeSlot].plain = false;
+    Clock(m_numbers[kTimeSlot]);
+}
+
 // A symbol quoted by bid only has its bid for a last price; futures and options without a
 // traded price have none.
-void RecordFacts::LastPrice(KeptNumber& out)
+[[gnu::always_inline]] inline void RecordFacts::LastPrice(const SymbolFacts& symbol, const TickHeadValues& head,
+                                                       KeptNumber& out)
 {
-    const std::int32_t type = SymbolType();
-    const std::int32_t tick = TickInt(FIELD_TRADE);
+    const std::int32_t type = symbol.type;
+    const std::int32_t tick = HeadInt(head, FIELD_TRADE);
     if (IsFutureOrOption(type) && tick == 0)
         SetAbsent(out);
     else if (type == kBidQuoted)
-        PriceNumber(TickElseQuote(m_p, TickInt(FIELD_BID), FIELD_BID, false), out);
+        PriceNumber(TickElseQuote(m_p, HeadInt(head, FIELD_BID), FIELD_BID, false), symbol, out);
     else
-        PriceNumber(TickElseQuote(m_p, tick, FIELD_TRADE, false), out);
+        PriceNumber(TickElseQuote(m_p, tick, FIELD_TRADE, false), symbol, out);
 }
 
-void RecordFacts::BidAsk(std::int32_t field, KeptNumber& out)
+[[gnu::always_inline]] inline void RecordFacts::BidAsk(std::int32_t field, const SymbolFacts& symbol,
+                                                    const TickHeadValues& head, KeptNumber& out)
 {
-    const std::int32_t raw = TickElseQuote(m_p, TickInt(field), field, true);
+    const std::int32_t raw = TickElseQuote(m_p, HeadInt(head, field), field, true);
     if (raw != kMarketPrice) {
-        PriceNumber(raw, out);
+        PriceNumber(raw, symbol, out);
         return;
     }
     out.raw = raw;
     out.shown = true;
+    out.plain = false;
     out.value = 999999999.0;
+}
+
+// The conditions of an item most often watch more than one of the three prices, and each reads
+// the symbol's facts and the tick head: one pass reads them for all three.
+void RecordFacts::KeepPrices()
+{
+    constexpr int kLast = SlotOf(FIELD_TRADE);
+    constexpr int kBid = SlotOf(FIELD_BID);
+    constexpr int kAsk = SlotOf(FIELD_ASK);
+    const TickHeadValues& head = Head();
+    const SymbolFacts& symbol = m_symbol.Facts();
+    LastPrice(symbol, head, m_numbers[kLast]);
+    BidAsk(FIELD_BID, symbol, head, m_numbers[kBid]);
+    BidAsk(FIELD_ASK, symbol, head, m_numbers[kAsk]);
+    m_kept |= 1U << kLast | 1U << kBid | 1U << kAsk;
 }
 
 void RecordFacts::TickVolume(KeptNumber& out)

@@ -17,6 +17,9 @@
 
 namespace detail {
 
+// A bid or ask of this value stands for no value at all.
+inline constexpr std::int32_t kNegativeMarketPrice = -999999999;
+
 class RecordFacts {
 public:
     // The record's symbol ID is formed here, once.
@@ -52,8 +55,14 @@ public:
         }
         return m_hasDate;
     }
-    // Field 47: seconds after midnight, 0 or less when the record has no time.
-    std::int32_t Seconds() { return Number(FIELD_TIME).raw; }
+    // Field 47: seconds after midnight, 0 or less when the record has no time. Every record that
+    // reaches an item's conditions reads it, so it is kept without the choice of a reader.
+    std::int32_t Seconds()
+    {
+        if ((m_kept >> kTimeSlot & 1U) == 0)
+            KeepClock();
+        return m_numbers[kTimeSlot].raw;
+    }
     // GetFieldNumber of the record, kept for the fields read so far: conditions of one item often
     // read the same field, and the read-ID pass reads the fields of the same record again.
     FieldNumber Number(std::int32_t field) { return Number(field, SlotOf(field)); }
@@ -70,6 +79,9 @@ public:
     struct KeptNumber {
         std::int32_t raw;
         bool shown;
+        // Set only where a band compares the value as it is: a price neither absent, nor at market
+        // (either marker), nor one whose text reads as the market price. False tells nothing.
+        bool plain;
         double value;
     };
     // The number of a field with a slot (slot is SlotOf(field), never -1), read at the first ask.
@@ -113,14 +125,25 @@ private:
     bool CheckDate() const;
     // Reads the field of a slot into it.
     void Keep(std::int32_t field, int slot);
+    // Reads the time into its slot.
+    void KeepClock();
+    // Reads the last price, the bid and the ask into their slots together.
+    void KeepPrices();
+    // A field of a slot read by GetFieldNumber itself.
+    void KeepOther(std::int32_t field, KeptNumber& out);
     // GetTickInt of the record for a field of the tick head (47 to 52). The whole head is read at
     // the first ask, at the offsets its tick type keeps it at: the preconditions read two of its
     // fields on every record, and the conditions most often the others.
-    std::int32_t TickInt(std::int32_t field)
+    std::int32_t TickInt(std::int32_t field) { return HeadInt(Head(), field); }
+    const TickHeadValues& Head()
     {
         if (!m_haveTick)
             FindTick();
-        return m_head[static_cast<std::size_t>(field - kFirstHeadField)];
+        return m_head;
+    }
+    static std::int32_t HeadInt(const TickHeadValues& head, std::int32_t field)
+    {
+        return head[static_cast<std::size_t>(field - kFirstHeadField)];
     }
     void FindTick();
 
@@ -131,6 +154,7 @@ private:
     static constexpr std::size_t kSlots = std::size(kKeptFields);
     static_assert(kSlots <= 32, "a bit of m_kept per slot");
     static constexpr std::int32_t kSlotRange = 84;
+    static constexpr int kTimeSlot = 6;  // SlotOf(FIELD_TIME)
     static constexpr std::array<std::int8_t, kSlotRange> kSlotOf = [] {
         std::array<std::int8_t, kSlotRange> slots {};
         slots.fill(-1);
@@ -143,25 +167,28 @@ private:
     // fields read seldom go through GetFieldNumber itself.
     // Each writes the number into out, member by member.
     void Clock(KeptNumber& out);
-    void LastPrice(KeptNumber& out);
-    void BidAsk(std::int32_t field, KeptNumber& out);
+    // The prices read the symbol's facts and the tick head, which KeepPrices looks up once for the three.
+    void LastPrice(const SymbolFacts& symbol, const TickHeadValues& head, KeptNumber& out);
+    void BidAsk(std::int32_t field, const SymbolFacts& symbol, const TickHeadValues& head, KeptNumber& out);
     void TickVolume(KeptNumber& out);
     void TotalVolume(KeptNumber& out);
     void QuoteInteger(std::int32_t field, KeptNumber& out);
-    // A price shows as "--" for a symbol the host does not know.
-    void PriceNumber(std::int32_t raw, KeptNumber& out)
+    // A price shows as "--" for a symbol the host does not know. Its text reads as the market
+    // price only when it is that marker: any other int32 at no decimals is another integer, and at
+    // one or more it is less than the marker.
+    static void PriceNumber(std::int32_t raw, const SymbolFacts& symbol, KeptNumber& out)
     {
         out.raw = raw;
         out.shown = false;
+        out.plain = false;
         out.value = 0.0;
-        if (raw == kNoValue)
-            return;
-        const SymbolFacts& symbol = m_symbol.Facts();
-        if (!symbol.known)
+        if (raw == kNoValue || !symbol.known)
             return;
         out.shown = true;
+        out.plain = raw != kMarketPrice && raw != kNegativeMarketPrice;
         out.value = PriceTextValue(raw, symbol.decimals);
     }
+
 
     AlertDataNotify::AlertData* m_p;
     SymbolIdText m_id;
@@ -181,7 +208,7 @@ private:
     bool m_haveDate {};
     bool m_hasDate {};
     bool m_haveTick {};
-    std::array<std::int32_t, kHeadFields> m_head;  // read when m_haveTick is set
+    TickHeadValues m_head;  // read when m_haveTick is set
 };
 
 } // namespace detail

@@ -2,6 +2,7 @@
 // generation that tells whether facts kept from an earlier record may still be used.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace detail {
@@ -27,7 +28,9 @@ struct KeptSymbolFacts {
 // Moves on whenever the host may have changed its static symbol data (each rebuild of the quote
 // keys, which the host's reset notification also asks for); facts of an older generation are
 // read again.
-std::uint32_t SymbolFactsGeneration();
+// Read in line, since every record an item evaluates asks for it.
+extern constinit std::atomic<std::uint32_t> g_symbolFactsGeneration;
+inline std::uint32_t SymbolFactsGeneration() { return g_symbolFactsGeneration.load(std::memory_order_relaxed); }
 void ForgetSymbolFacts();
 
 } // namespace detail

@@ -67,10 +67,9 @@ constexpr std::array<std::uint8_t, kTickGetterCount> kHeadEnds = [] {
 
 constinit const std::array<TickHeadOffsets, kTickGetterCount> kTickHeadOffsets = kOffsets;
 
-std::array<std::int32_t, kHeadFields> ReadTickHead(const RecordBody& body, std::int32_t tickType)
+void ReadTickHead(const RecordBody& body, std::int32_t tickType, TickHeadValues& head)
 {
     const TickHeadOffsets& offsets = kOffsets[static_cast<std::size_t>(tickType)];
-    std::array<std::int32_t, kHeadFields> head;
     head.fill(kNoValue);
     // Most records hold the whole head, and then no field needs a bounds check of its own.
     if (const unsigned char* const bytes = body.Prefix(kHeadEnds[static_cast<std::size_t>(tickType)])) {
@@ -78,12 +77,11 @@ std::array<std::int32_t, kHeadFields> ReadTickHead(const RecordBody& body, std::
         for (std::size_t i = 0; i < kHeadFields; ++i)
             if (offsets[i] >= 0)
                 std::memcpy(&head[i], bytes + offsets[i], sizeof head[i]);
-        return head;
+        return;
     }
     for (std::size_t i = 0; i < kHeadFields; ++i)
         if (offsets[i] >= 0)
             head[i] = body.Int32(static_cast<std::uint32_t>(offsets[i]));
-    return head;
 }
 
 } // namespace detail

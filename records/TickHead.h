@@ -21,7 +21,8 @@ using TickHeadOffsets = std::array<std::int8_t, kHeadFields>;
 extern const std::array<TickHeadOffsets, kTickGetterCount> kTickHeadOffsets;
 // The head fields of a tick record of the given type (one with a getter), in the order of their
 // entries, each as the type's getter reads it: the no-value marker for a field the type does not
-// carry or the record is too short to hold.
-std::array<std::int32_t, kHeadFields> ReadTickHead(const RecordBody& body, std::int32_t tickType);
+// carry or the record is too short to hold. Written into the caller's array, which a reader keeps.
+using TickHeadValues = std::array<std::int32_t, kHeadFields>;
+void ReadTickHead(const RecordBody& body, std::int32_t tickType, TickHeadValues& head);
 
 } // namespace detail

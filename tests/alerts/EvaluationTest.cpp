@@ -301,6 +301,24 @@ TEST_F(Evaluation, MarketBidComparesTheLastPriceAndRecordsTheMarker)
     EXPECT_EQ(m_manager.GetKTAlertSymbolID(), CString("2330.TW"));
 }
 
+TEST_F(Evaluation, NegativeMarketPriceSkipsABidOrAskButIsALowLastPrice)
+{
+    // -999999999 stands for no bid or ask, so a band on either skips the record and still waits
+    // for its first value; as a last price it is a price below the band's bound.
+    struct Case {
+        std::int32_t field;
+        bool firesAtMarker;
+    };
+    const Case cases[] = { { 49, false }, { 50, false }, { 48, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("field " + std::to_string(c.field));
+        CAlertItem item("2330.TW");
+        item.AddAlertInfo(NewCondition(4, c.field, 1, "0.5"));
+        EXPECT_EQ(Run(item, c.field, { -999999999 }), std::vector<bool> { c.firesAtMarker });
+        EXPECT_EQ(Run(item, c.field, { 10 }), std::vector<bool> { !c.firesAtMarker });
+    }
+}
+
 TEST_F(Evaluation, MarketValueFiresOnceUntilANormalValue)
 {
     // A bid at market while the last price is itself the marker: the market rule decides.
