@@ -21,6 +21,15 @@ std::string ColumnKey(int column)
     return "col" + std::to_string(column);
 }
 
+// The rectangle of size at (x, y); none when its far corner lies past the end of the int range,
+// where no screen is and the sum would overflow. Saved values come from a file anyone can edit.
+std::optional<CRect> RectAt(int x, int y, long long width, long long height)
+{
+    if (x + width > INT_MAX || y + height > INT_MAX)
+        return std::nullopt;
+    return CRect(x, y, static_cast<int>(x + width), static_cast<int>(y + height));
+}
+
 } // namespace
 
 CString WindowLayout::OptionName(const char* key) const
@@ -60,13 +69,21 @@ bool WindowLayout::RestorePlacement(CWnd& window) const
     window.GetClientRect(&client);
     // The frame's own share of the window, which the saved client size does not hold.
     const CSize border(frame.Width() - client.Width(), frame.Height() - client.Height());
-    CRect wanted(frame.TopLeft(), CSize(*cx + border.cx, *cy + border.cy));
+    // A size larger than any screen is cut to the work area below; the far corner must not
+    // overflow on the way there.
+    const CRect area = WorkAreaFor(frame);
+    const long long width = std::min<long long>(static_cast<long long>(*cx) + border.cx, std::max(area.Width(), frame.Width()));
+    const long long height = std::min<long long>(static_cast<long long>(*cy) + border.cy, std::max(area.Height(), frame.Height()));
+    const std::optional<CRect> here = RectAt(frame.left, frame.top, width, height);
+    if (!here)
+        return false;
+    CRect wanted = *here;
     const std::optional<int> x = ReadValue("x");
     const std::optional<int> y = ReadValue("y");
     if (x && y) {
-        const CRect saved(CPoint(*x, *y), wanted.Size());
-        if (IsOnSomeScreen(saved, kMinVisibleOnScreen))
-            wanted = saved;
+        const std::optional<CRect> saved = RectAt(*x, *y, width, height);
+        if (saved && IsOnSomeScreen(*saved, kMinVisibleOnScreen))
+            wanted = *saved;
     }
     wanted = KeepInside(wanted, WorkAreaFor(wanted));
     window.MoveWindow(wanted.left, wanted.top, wanted.Width() - border.cx, wanted.Height() - border.cy, TRUE);
@@ -91,10 +108,8 @@ CPoint WindowLayout::RestorePosition(CWnd& window) const
     window.GetWindowRect(&frame);
     const std::optional<int> x = ReadValue("x");
     const std::optional<int> y = ReadValue("y");
-    // The far corner of a place near the end of the int range would overflow: no screen is there.
-    if (x && y && static_cast<long long>(*x) + frame.Width() <= INT_MAX
-        && static_cast<long long>(*y) + frame.Height() <= INT_MAX
-        && IsOnSomeScreen(CRect(CPoint(*x, *y), frame.Size()), kMinVisibleOnScreen)) {
+    const std::optional<CRect> saved = x && y ? RectAt(*x, *y, frame.Width(), frame.Height()) : std::nullopt;
+    if (saved && IsOnSomeScreen(*saved, kMinVisibleOnScreen)) {
         window.SetWindowPos(nullptr, *x, *y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         window.GetWindowRect(&frame);
     }

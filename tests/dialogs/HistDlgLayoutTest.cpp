@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QTableView>
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -264,7 +265,8 @@ TEST_F(HistDlgLayout, APlaceOffEveryScreenIsIgnoredAndTheSizeKept)
     const struct {
         int x, y;
         bool used;
-    } cases[] = { { 40, 30, true }, { -5000, -5000, false }, { 20000, 100, false }, { 100, 60000, false } };
+    } cases[] = { { 40, 30, true }, { -5000, -5000, false }, { 20000, 100, false }, { 100, 60000, false },
+                  { INT_MAX - 100, 100, false }, { 100, INT_MAX - 100, false } };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         store->SetAppOption("AlertHistDlg.x", c.x);
@@ -281,6 +283,21 @@ TEST_F(HistDlgLayout, APlaceOffEveryScreenIsIgnoredAndTheSizeKept)
         EXPECT_TRUE(detail::IsOnSomeScreen(frame, frame.Width())) << "the whole window shows";
         Restart();
     }
+}
+
+TEST_F(HistDlgLayout, ASizeLargerThanEveryScreenIsCutToTheWorkArea)
+{
+    auto* const store = static_cast<IKTAppOptionService*>(bundled::App().GetAppService(IKTApp::kOptionService));
+    store->SetAppOption("AlertHistDlg.x", 40);
+    store->SetAppOption("AlertHistDlg.y", 30);
+    store->SetAppOption("AlertHistDlg.cx", INT_MAX);
+    store->SetAppOption("AlertHistDlg.cy", INT_MAX);
+    Open(app);
+    CRect frame;
+    dlg->GetWindowRect(&frame);
+    EXPECT_GT(frame.Width(), 0);
+    EXPECT_TRUE(detail::IsOnSomeScreen(frame, frame.Width())) << "the whole window shows";
+    EXPECT_EQ(frame.Size(), detail::WorkAreaFor(frame).Size());
 }
 
 } // namespace
